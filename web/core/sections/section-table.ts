@@ -1,0 +1,5 @@
+import type { ComponentType } from 'react';
+import type { SectionId } from './section-ids';
+
+// Core never imports a module: the page entry hands the frame this table of section views.
+export type SectionTable = Record<SectionId, ComponentType>;
