@@ -1,0 +1,99 @@
+import { getAuthToken, setAuthToken, setServerUrl } from './connection-store';
+import { bridgeInvoke } from './desktop-bridge';
+
+/** The shell's view of its connection, as far as the page reads it. */
+export interface DesktopConnectionStatus {
+  mode: 'local' | 'remote' | string;
+  remote_url?: string | null;
+  remote_token?: string | null;
+  active_base_url?: string;
+  daemon_running?: boolean;
+  sidecar_available?: boolean;
+  sidecar_path?: string | null;
+  launchd_installed?: boolean;
+}
+
+export interface ServerTestResult {
+  ok: boolean;
+  health_ok: boolean;
+  auth_ok: boolean;
+  version?: string | null;
+  detail?: string | null;
+}
+
+/** Takes a `token` parameter out of the address bar, keeping the rest of the address. */
+function takeTokenFromAddress(): string {
+  if (typeof window === 'undefined') return '';
+  const url = new URL(window.location.href);
+  const token = url.searchParams.get('token');
+  if (!token) return '';
+  url.searchParams.delete('token');
+  const query = url.searchParams.toString();
+  window.history.replaceState(
+    window.history.state,
+    '',
+    `${url.pathname}${query ? `?${query}` : ''}${url.hash}`,
+  );
+  return token;
+}
+
+type Invoke = NonNullable<ReturnType<typeof bridgeInvoke>>;
+
+/** Follows the shell's connection choice; returns the remote token when the choice carries one. */
+async function syncWithShell(invoke: Invoke): Promise<string> {
+  try {
+    const status = (await invoke('get_desktop_connection_config', {})) as
+      | DesktopConnectionStatus
+      | null
+      | undefined;
+    if (!status) return '';
+    if (status.mode === 'remote' && status.remote_url) {
+      setServerUrl(status.remote_url);
+      if (status.remote_token) {
+        setAuthToken(status.remote_token);
+        return status.remote_token;
+      }
+      return '';
+    }
+    setServerUrl('');
+    if (status.daemon_running === false && status.sidecar_available === true) {
+      await invoke('ensure_local_daemon', {});
+    }
+  } catch {
+    // The shell could not answer; the local token file below is the next source.
+  }
+  return '';
+}
+
+async function readLocalToken(invoke: Invoke): Promise<string> {
+  try {
+    const token = await invoke('read_local_auth_token', {});
+    if (typeof token === 'string' && token.trim()) {
+      setAuthToken(token);
+      return token.trim();
+    }
+  } catch {
+    // No readable token file: fall back to what is stored.
+  }
+  return '';
+}
+
+/**
+ * Settles the token to use, in this order: a `token` in the page address, the shell's connection
+ * configuration and local token file, and finally what is already stored (possibly empty).
+ */
+export async function acquireAuthToken(): Promise<string> {
+  const fromAddress = takeTokenFromAddress();
+  if (fromAddress) {
+    setAuthToken(fromAddress);
+    return fromAddress;
+  }
+  const invoke = bridgeInvoke();
+  if (invoke) {
+    const remoteToken = await syncWithShell(invoke);
+    if (remoteToken) return remoteToken;
+    const localToken = await readLocalToken(invoke);
+    if (localToken) return localToken;
+  }
+  return getAuthToken();
+}
