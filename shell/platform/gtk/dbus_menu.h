@@ -1,0 +1,36 @@
+#pragma once
+// A menu exported over D-Bus with the com.canonical.dbusmenu protocol (through libdbusmenu),
+// which is how a StatusNotifierItem hands its menu to the panel.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvell::platform {
+
+// One menu line: an item with its identifier and label, or a separator when `id` is empty.
+struct MenuLine {
+  std::string id;
+  std::string label;
+};
+
+class DbusMenu {
+ public:
+  using ChosenHandler = std::function<void(const std::string& id)>;
+
+  // Exports `lines`, in order, at `object_path` on the session bus; `on_chosen` receives the
+  // identifier of each item the user clicks. The export completes once the main loop runs.
+  DbusMenu(const std::string& object_path, const std::vector<MenuLine>& lines,
+           ChosenHandler on_chosen);
+  DbusMenu(const DbusMenu&) = delete;
+  DbusMenu& operator=(const DbusMenu&) = delete;
+  ~DbusMenu();
+
+ private:
+  struct Library;
+  std::unique_ptr<Library> library_;
+  ChosenHandler on_chosen_;
+};
+
+}  // namespace quorvell::platform
