@@ -1,0 +1,90 @@
+#include "tool/ocr/run_ocr.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "tool/image/decode_image.h"
+#include "tool/ocr/pdf_document.h"
+#include "tool/ocr/render_pdf_page.h"
+#include "tool/ocr/surface_to_pix.h"
+#include "tool/ocr/tesseract_recognizer.h"
+
+namespace quorvell::tool {
+namespace {
+
+// Pixels per inch of a page drawn at kOcrScale pixels per point.
+constexpr int kOcrDpi = 144;
+
+OcrOutput run_image_ocr(const std::string& path, TextRecognizer& recognizer) {
+  auto image = decode_image_file(path);
+  if (!image) return ocr_failure(0, "Failed to load image");
+  auto text = recognizer.recognize_text(**image);
+  if (!text) return ocr_failure(1, text.error());
+  OcrOutput output;
+  output.ok = true;
+  output.pages = {*text};
+  output.text = std::move(*text);
+  output.page_count = 1;
+  return output;
+}
+
+// One page's text; empty when the page is missing, cannot be drawn or is not recognised. The
+// page's bitmaps are released on return, before the next page is drawn.
+std::string recognize_pdf_page(const PdfDocument& document, int index, TextRecognizer& recognizer) {
+  const PopplerPagePtr page = document.page(index);
+  if (!page) return {};
+  const SurfacePtr surface = render_pdf_page(*page, kOcrScale, kOcrMaxDim);
+  if (!surface) return {};
+  const PixPtr pix = surface_to_pix(*surface, kOcrDpi);
+  if (!pix) return {};
+  return recognizer.recognize_text(*pix).value_or(std::string{});
+}
+
+OcrOutput run_pdf_ocr(const std::string& path, std::int64_t max_pages, TextRecognizer& recognizer) {
+  const auto document = PdfDocument::open(path);
+  if (!document) return ocr_failure(0, "Failed to open PDF");
+  const int total = document->page_count();
+  const auto count = static_cast<int>(std::min<std::int64_t>(max_pages, total));
+  OcrOutput output;
+  output.ok = true;
+  output.page_count = total;
+  for (int index = 0; index < count; ++index) {
+    output.pages.push_back(recognize_pdf_page(*document, index, recognizer));
+  }
+  output.text = join_pdf_pages(output.pages);
+  return output;
+}
+
+}  // namespace
+
+bool is_pdf_path(std::string_view path) {
+  const auto name = path.substr(path.find_last_of('/') + 1);
+  const auto dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return false;
+  std::string extension(name.substr(dot + 1));
+  std::ranges::transform(extension, extension.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == "pdf";
+}
+
+std::string join_pdf_pages(const std::vector<std::string>& pages) {
+  std::string text;
+  for (std::size_t index = 0; index < pages.size(); ++index) {
+    if (pages[index].empty()) continue;
+    if (!text.empty()) text += "\n\n";
+    text += "[第" + std::to_string(index + 1) + "页]\n" + pages[index];
+  }
+  return text;
+}
+
+OcrOutput run_ocr(const std::string& path, std::int64_t max_pages, TextRecognizer& recognizer) {
+  return is_pdf_path(path) ? run_pdf_ocr(path, max_pages, recognizer)
+                           : run_image_ocr(path, recognizer);
+}
+
+OcrOutput run_ocr(const std::string& path, std::int64_t max_pages) {
+  TesseractRecognizer recognizer;
+  return run_ocr(path, max_pages, recognizer);
+}
+
+}  // namespace quorvell::tool

@@ -1,0 +1,64 @@
+#include "tool/ocr/tesseract_recognizer.h"
+
+#include <omp.h>
+#include <tesseract/resultiterator.h>
+
+#include <vector>
+
+#include "tool/ocr/recognized_lines.h"
+
+namespace quorvell::tool {
+namespace {
+
+constexpr const char* kLanguages = "chi_sim+chi_tra+eng";
+
+struct TextDeleter {
+  void operator()(char* text) const { delete[] text; }
+};
+
+}  // namespace
+
+TesseractRecognizer::TesseractRecognizer() : api_(std::make_unique<tesseract::TessBaseAPI>()) {}
+
+TesseractRecognizer::~TesseractRecognizer() {
+  api_->End();
+}
+
+std::expected<void, std::string> TesseractRecognizer::ensure_initialized() {
+  if (initialized_) return {};
+  // Tesseract's OpenMP threads fight each other on small machines (a page takes ten times
+  // longer, mostly in system time). Dynamic adjustment has to be on before the engine starts;
+  // OMP_THREAD_LIMIT set from inside the process would come too late.
+  omp_set_dynamic(1);
+  if (api_->Init(nullptr, kLanguages, tesseract::OEM_LSTM_ONLY) != 0) {
+    return std::unexpected(std::string("Text recognition is unavailable: the language data ") +
+                           kLanguages + " could not be loaded");
+  }
+  // Chinese is written without spaces: keep only the spaces that are really on the page.
+  api_->SetVariable("preserve_interword_spaces", "1");
+  api_->SetVariable("debug_file", "/dev/null");
+  api_->SetPageSegMode(tesseract::PSM_AUTO);
+  initialized_ = true;
+  return {};
+}
+
+std::expected<std::string, std::string> TesseractRecognizer::recognize_text(Pix& image) {
+  if (auto ready = ensure_initialized(); !ready) return std::unexpected(ready.error());
+  api_->SetImage(&image);
+  if (api_->Recognize(nullptr) != 0) {
+    api_->Clear();
+    return std::unexpected(std::string("Text recognition failed"));
+  }
+  std::vector<std::string> lines;
+  if (const std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator()); it) {
+    do {
+      const std::unique_ptr<char, TextDeleter> line(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+      if (line) lines.emplace_back(line.get());
+    } while (it->Next(tesseract::RIL_TEXTLINE));
+  }
+  // Frees the page's recognition results so memory does not grow from page to page.
+  api_->Clear();
+  return join_recognized_lines(lines);
+}
+
+}  // namespace quorvell::tool

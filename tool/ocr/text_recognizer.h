@@ -1,0 +1,19 @@
+#pragma once
+
+#include <leptonica/allheaders.h>
+
+#include <expected>
+#include <string>
+
+namespace quorvell::tool {
+
+// Turns one bitmap into text: its lines in reading order, one per line of the result.
+class TextRecognizer {
+ public:
+  virtual ~TextRecognizer() = default;
+
+  // The recognised text (empty when the image holds none), or the recogniser's failure message.
+  [[nodiscard]] virtual std::expected<std::string, std::string> recognize_text(Pix& image) = 0;
+};
+
+}  // namespace quorvell::tool

@@ -1,0 +1,142 @@
+#include "tool/testing/fixture_documents.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+namespace quorvell::tool::testing {
+namespace {
+
+constexpr double kPdfMargin = 50;
+constexpr int kPngMargin = 40;
+
+struct ObjectDeleter {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, ObjectDeleter>;
+
+struct ContextDeleter {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+LayoutPtr make_layout(cairo_t* cr, const std::string& text, double size, bool points) {
+  LayoutPtr layout(pango_cairo_create_layout(cr));
+  PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC");
+  const auto scaled = static_cast<gint>(std::lround(size * PANGO_SCALE));
+  if (points) {
+    pango_font_description_set_size(font, scaled);
+  } else {
+    pango_font_description_set_absolute_size(font, scaled);
+  }
+  pango_layout_set_font_description(layout.get(), font);
+  pango_font_description_free(font);
+  pango_layout_set_text(layout.get(), text.c_str(), -1);
+  return layout;
+}
+
+}  // namespace
+
+bool write_text_pdf(const std::string& path, const std::vector<FixturePage>& pages,
+                    double font_size) {
+  const auto& first = pages.empty() ? FixturePage{} : pages.front();
+  SurfacePtr surface(cairo_pdf_surface_create(path.c_str(), first.width, first.height));
+  ContextPtr cr(cairo_create(surface.get()));
+  for (const auto& page : pages) {
+    cairo_pdf_surface_set_size(surface.get(), page.width, page.height);
+    if (!page.text.empty()) {
+      const LayoutPtr layout = make_layout(cr.get(), page.text, font_size, true);
+      pango_layout_set_width(layout.get(),
+                             static_cast<int>((page.width - 2 * kPdfMargin) * PANGO_SCALE));
+      pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+      cairo_set_source_rgb(cr.get(), 0, 0, 0);
+      cairo_move_to(cr.get(), kPdfMargin, kPdfMargin);
+      pango_cairo_show_layout(cr.get(), layout.get());
+    }
+    cairo_show_page(cr.get());
+  }
+  const bool ok = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  return ok && cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool write_text_png(const std::string& path, const std::string& text, double font_size) {
+  // Measure on a scratch surface, then draw on one of the right size.
+  SurfacePtr scratch(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+  ContextPtr measure(cairo_create(scratch.get()));
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(make_layout(measure.get(), text, font_size, false).get(), &width,
+                              &height);
+
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width + 2 * kPngMargin,
+                                                height + 2 * kPngMargin));
+  ContextPtr cr(cairo_create(surface.get()));
+  cairo_set_source_rgb(cr.get(), 1, 1, 1);
+  cairo_paint(cr.get());
+  cairo_set_source_rgb(cr.get(), 0, 0, 0);
+  cairo_move_to(cr.get(), kPngMargin, kPngMargin);
+  pango_cairo_show_layout(cr.get(), make_layout(cr.get(), text, font_size, false).get());
+  cairo_surface_flush(surface.get());
+  return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool write_raw_pdf(const std::string& path, const std::vector<std::string>& objects,
+                   const std::string& trailer_extra) {
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const auto offset : offsets) {
+    const std::string number = std::to_string(offset);
+    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R " +
+         trailer_extra + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream file(path, std::ios::binary);
+  file << pdf;
+  return static_cast<bool>(file);
+}
+
+bool write_boxes_pdf(const std::string& path, const std::vector<std::string>& media_boxes) {
+  // Object 1 is the catalog, 2 the page tree, 3 an empty content stream, then one per page.
+  std::string kids;
+  std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                   "<< /Length 0 >>\nstream\n\nendstream"};
+  for (const auto& box : media_boxes) {
+    kids += std::to_string(objects.size() + 1) + " 0 R ";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + box +
+                      "] /Contents 3 0 R /Resources << >> >>");
+  }
+  objects[1] =
+      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(media_boxes.size()) + " >>";
+  return write_raw_pdf(path, objects);
+}
+
+bool write_encrypted_pdf(const std::string& path) {
+  // Revision 2 of the standard handler; the /U entry matches no empty password, so a reader
+  // must ask for one.
+  const std::string filler(64, 'a');
+  const std::vector<std::string> objects{
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << >> >>",
+      "<< /Filter /Standard /V 1 /R 2 /Length 40 /P -4 /O <" + filler + "> /U <" + filler + "> >>",
+  };
+  return write_raw_pdf(path, objects,
+                       "/Encrypt 4 0 R /ID [<0123456789abcdef0123456789abcdef> "
+                       "<0123456789abcdef0123456789abcdef>]");
+}
+
+}  // namespace quorvell::tool::testing
