@@ -1,77 +1,95 @@
-// Incremental reader of a server-sent-event body. Bytes arrive in arbitrary chunks; the reader
-// decodes them as streaming UTF-8, normalises CR LF to LF and cuts the text into blocks at each
-// blank line, handing every complete block's event name and data to `onEvent`.
+// Incremental reader of a server-sent-event body. Bytes arrive in arbitrary chunks and are
+// decoded as streaming UTF-8. The body is a series of blocks separated by blank lines (CR LF
+// counts as LF); each block is trimmed, and its `event:` line names it ("message" when none)
+// while its `data:` lines, each trimmed, are joined with LF. Blocks without data are skipped.
+//
+// The reader works line by line on the decoded text instead of normalising and re-slicing a
+// buffer: it sees every byte of every chat reply, so it avoids copying them more than once.
 
 export interface StreamEvent {
-  /** The `event:` name, "message" when the block names none. */
   event: string;
-  /** The block's `data:` lines, each trimmed, joined with LF. */
   data: string;
 }
 
-/** Parses one block; null when it carries no data line. */
-export function parseEventBlock(block: string): StreamEvent | null {
-  let event = 'message';
-  let data: string[] | null = null;
-  for (const rawLine of block.split('\n')) {
-    const line = rawLine.trimEnd();
-    if (line.startsWith('event:')) event = line.slice(6).trim();
-    else if (line.startsWith('data:')) (data ??= []).push(line.slice(5).trim());
+const CR = 13;
+const DATA = [...'data:'].map((c) => c.charCodeAt(0));
+const EVENT = [...'event:'].map((c) => c.charCodeAt(0));
+
+/** Whether `text` has `prefix` (as char codes) at `at`; cheaper than `startsWith` at an offset. */
+function hasPrefix(text: string, at: number, prefix: readonly number[]): boolean {
+  for (let i = 0; i < prefix.length; i++) {
+    if (text.charCodeAt(at + i) !== prefix[i]) return false;
   }
-  return data ? { event, data: data.join('\n') } : null;
+  return true;
+}
+
+function isBlank(code: number): boolean {
+  if (code === 32 || (code >= 9 && code <= 13)) return true;
+  return code > 127 && /\s/.test(String.fromCharCode(code));
+}
+
+/** `text.slice(from, to).trim()` with one copy instead of two. */
+function trimmedSlice(text: string, from: number, to: number): string {
+  while (from < to && isBlank(text.charCodeAt(from))) from++;
+  while (to > from && isBlank(text.charCodeAt(to - 1))) to--;
+  return text.slice(from, to);
 }
 
 export class EventStreamReader {
   private readonly decoder = new TextDecoder('utf-8');
-  private buffer = '';
-  // Where the next search for a blank line starts: text before it was already searched.
-  private searchFrom = 0;
-  // A CR at the end of a piece may be the first half of a CR LF split across two chunks.
-  private pendingCr = false;
+  // The last line of the text so far, while its LF has not arrived.
+  private partialLine = '';
+  private event = 'message';
+  private data: string | null = null;
+  // Until the block's first non-blank character, blanks are the block's leading space.
+  private atBlockStart = true;
 
   constructor(private readonly onEvent: (event: StreamEvent) => void) {}
 
   /** Takes the next chunk of the body. */
   push(chunk: Uint8Array): void {
-    this.append(this.decoder.decode(chunk, { stream: true }));
-  }
-
-  /** Ends the body: flushes the decoder and handles a non-blank remainder as a last block. */
-  end(): void {
-    this.append(this.decoder.decode());
-    if (this.pendingCr) this.buffer += '\r';
-    this.pendingCr = false;
-    this.emit(this.buffer);
-    this.buffer = '';
-    this.searchFrom = 0;
-  }
-
-  private append(piece: string): void {
+    const piece = this.decoder.decode(chunk, { stream: true });
     if (!piece) return;
-    let text = this.pendingCr ? `\r${piece}` : piece;
-    this.pendingCr = text.endsWith('\r');
-    if (this.pendingCr) text = text.slice(0, -1);
-    this.buffer += text.includes('\r\n') ? text.replaceAll('\r\n', '\n') : text;
-    this.cutBlocks();
-  }
-
-  private cutBlocks(): void {
+    const text = this.partialLine ? this.partialLine + piece : piece;
     let start = 0;
-    let end = this.buffer.indexOf('\n\n', this.searchFrom);
-    while (end !== -1) {
-      this.emit(this.buffer.slice(start, end));
-      start = end + 2;
-      end = this.buffer.indexOf('\n\n', start);
+    for (let end = text.indexOf('\n'); end !== -1; end = text.indexOf('\n', start)) {
+      this.readLine(text, start, end);
+      start = end + 1;
     }
-    if (start > 0) this.buffer = this.buffer.slice(start);
-    // The last character may be the first LF of a blank line still to come.
-    this.searchFrom = Math.max(0, this.buffer.length - 1);
+    this.partialLine = start === 0 ? text : text.slice(start);
   }
 
-  private emit(block: string): void {
-    const trimmed = block.trim();
-    if (!trimmed) return;
-    const event = parseEventBlock(trimmed);
-    if (event) this.onEvent(event);
+  /** Ends the body: a last block without a blank line after it is still delivered. */
+  end(): void {
+    const rest = this.partialLine + this.decoder.decode();
+    this.partialLine = '';
+    if (rest) this.readLine(rest, 0, rest.length);
+    this.finishBlock();
+  }
+
+  private readLine(text: string, from: number, to: number): void {
+    if (to > from && text.charCodeAt(to - 1) === CR) to--;
+    if (to === from) {
+      this.finishBlock();
+      return;
+    }
+    if (this.atBlockStart) {
+      while (from < to && isBlank(text.charCodeAt(from))) from++;
+      if (from === to) return;
+      this.atBlockStart = false;
+    }
+    if (hasPrefix(text, from, DATA)) {
+      const value = trimmedSlice(text, from + 5, to);
+      this.data = this.data === null ? value : `${this.data}\n${value}`;
+    } else if (hasPrefix(text, from, EVENT)) {
+      this.event = trimmedSlice(text, from + 6, to);
+    }
+  }
+
+  private finishBlock(): void {
+    if (this.data !== null) this.onEvent({ event: this.event, data: this.data });
+    this.event = 'message';
+    this.data = null;
+    this.atBlockStart = true;
   }
 }
