@@ -3,17 +3,10 @@
 // event's JSON data, as the chat view needs. Prints both throughputs and the ratio.
 import { createParser } from 'eventsource-parser';
 import { EventStreamReader } from '../core/api/event-stream-reader';
+import { median, seededRandom } from './bench-tools';
 
 const TARGET_BYTES = 5 * 1024 * 1024;
 const ROUNDS = 11;
-
-function seededRandom(seed: number) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state * 1664525 + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
 
 function replyStream(): Uint8Array {
   const pieces = ['你好，', 'world ', '🌸 ', '关于季度报税的建议：', 'step 1. ', '\\n', '\\"quoted\\" '];
@@ -72,8 +65,6 @@ function peerParser(chunks: Uint8Array[]): number {
   parser.feed(decoder.decode());
   return count;
 }
-
-const median = (times: number[]) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)]!;
 
 /** Times both readers in alternating rounds, so load from elsewhere weighs on both alike. */
 function measure(chunks: Uint8Array[], expected: number) {
