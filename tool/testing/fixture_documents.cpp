@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <fstream>
@@ -86,6 +87,46 @@ bool write_text_png(const std::string& path, const std::string& text, double fon
   pango_cairo_show_layout(cr.get(), make_layout(cr.get(), text, font_size, false).get());
   cairo_surface_flush(surface.get());
   return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+namespace {
+
+void put32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
+}
+
+void put_chunk(std::string& out, const char* type, const std::string& data) {
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  const std::string typed = type + data;
+  out += typed;
+  put32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                              static_cast<uInt>(typed.size()))));
+}
+
+}  // namespace
+
+bool write_blank_png(const std::string& path, std::uint32_t width, std::uint32_t height) {
+  const std::size_t row = 1 + (width + 7) / 8;
+  const std::string raw(row * height, '\0');
+  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(packed_size, '\0');
+  if (compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+               reinterpret_cast<const Bytef*>(raw.data()),
+               static_cast<uLong>(raw.size())) != Z_OK) {
+    return false;
+  }
+  packed.resize(packed_size);
+  std::string header;
+  put32(header, width);
+  put32(header, height);
+  header += std::string("\x01\0\0\0\0", 5);  // 1 bit grey, deflate, no filter, no interlace
+  std::string png = "\x89PNG\r\n\x1a\n";
+  put_chunk(png, "IHDR", header);
+  put_chunk(png, "IDAT", packed);
+  put_chunk(png, "IEND", "");
+  std::ofstream file(path, std::ios::binary);
+  file << png;
+  return static_cast<bool>(file);
 }
 
 bool write_raw_pdf(const std::string& path, const std::vector<std::string>& objects,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,12 @@ struct FixturePage {
 // Writes a PNG of black text on white, `font_size` pixels high, with a 40-pixel margin, sized to
 // fit the text. Returns false when Cairo reports an error.
 [[nodiscard]] bool write_text_png(const std::string& path, const std::string& text,
-                                  double font_size = 40);
+                                  double font_size = 32);
+
+// Writes a valid PNG of `width` x `height` one-bit black pixels, made with zlib so that a huge
+// image costs little to make. Returns false when the file cannot be written.
+[[nodiscard]] bool write_blank_png(const std::string& path, std::uint32_t width,
+                                   std::uint32_t height);
 
 // Writes a PDF from hand-written objects: `objects[i]` becomes object i + 1, the cross-reference
 // table gets the right offsets, and the trailer is "/Size", "/Root 1 0 R" and `trailer_extra`.

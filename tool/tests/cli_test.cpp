@@ -1,7 +1,5 @@
 // The program run as a child: exact JSON lines, exit statuses and a silent standard error.
 #include <gtest/gtest.h>
-#include <leptonica/allheaders.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,42 +54,6 @@ TEST(Cli, ACommandThatCannotBeEncodedPrintsTheFallbackLine) {
   EXPECT_EQ(run.exit_status, 1);
 }
 
-// Writes a valid PNG of `width` x `height` one-bit pixels, all black, built with zlib so that a
-// huge image costs little to make.
-void write_blank_png(const std::string& path, std::uint32_t width, std::uint32_t height) {
-  const std::size_t row = 1 + (width + 7) / 8;
-  const std::vector<unsigned char> raw(row * height, 0);
-  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<unsigned char> packed(packed_size);
-  ASSERT_EQ(compress(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size())),
-            Z_OK);
-  packed.resize(packed_size);
-  std::ofstream file(path, std::ios::binary);
-  file << "\x89PNG\r\n\x1a\n";
-  const auto chunk = [&file](const char* type, const std::vector<unsigned char>& data) {
-    const auto put32 = [&file](std::uint32_t v) {
-      const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                             static_cast<char>(v >> 8), static_cast<char>(v)};
-      file.write(bytes, 4);
-    };
-    put32(static_cast<std::uint32_t>(data.size()));
-    std::vector<unsigned char> typed(type, type + 4);
-    typed.insert(typed.end(), data.begin(), data.end());
-    file.write(reinterpret_cast<const char*>(typed.data()),
-               static_cast<std::streamsize>(typed.size()));
-    put32(static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
-  };
-  std::vector<unsigned char> header;
-  for (const std::uint32_t v : {width, height}) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-      header.push_back(static_cast<unsigned char>(v >> shift));
-  }
-  header.insert(header.end(), {1, 0, 0, 0, 0});  // 1 bit, grey, deflate, no filter, no interlace
-  chunk("IHDR", header);
-  chunk("IDAT", packed);
-  chunk("IEND", {});
-}
-
 std::string truncated_copy(const std::string& source, const std::string& target) {
   std::ifstream in(source, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -113,7 +75,7 @@ class CliBadInput : public ::testing::Test {
     ASSERT_TRUE(testing::write_text_pdf(dir_.file("one.pdf"), {{.text = "One page"}}));
     ASSERT_TRUE(testing::write_boxes_pdf(dir_.file("none.pdf"), {}));
     ASSERT_TRUE(testing::write_encrypted_pdf(dir_.file("locked.pdf")));
-    write_blank_png(dir_.file("huge.png"), 20000, 20000);
+    ASSERT_TRUE(testing::write_blank_png(dir_.file("huge.png"), 20000, 20000));
   }
   TempDir dir_;
 };
@@ -173,6 +135,73 @@ TEST_F(CliBadInput, ATruncatedPdfNeitherCrashesNorPrintsWarnings) {
     EXPECT_EQ(run.err, "");
     ASSERT_TRUE(nlohmann::json::accept(run.out)) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+  }
+}
+
+TEST(CliOcr, RecognisesAPdfPageByPageAndAnImageAsOnePage) {
+  TempDir dir;
+  ASSERT_TRUE(testing::write_text_pdf(
+      dir.file("lesson.pdf"),
+      {{.text = "The quick brown fox jumps over the lazy dog.\n我们今天学习数学和语文。"},
+       {},
+       {.text = "學習中文很有意思\nPage three has English too."}}));
+  ASSERT_TRUE(testing::write_text_png(dir.file("Lesson.PNG"), "Reading text from images"));
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"ocr", "lesson.pdf"},
+       R"({"ok":true,"pages":["The quick brown fox jumps over the lazy dog.\n我们今天学习数学和语文。",)"
+       R"("","學習中文很有意思\nPage three has English too."],)"
+       R"("text":"[第1页]\nThe quick brown fox jumps over the lazy dog.\n我们今天学习数学和语文。)"
+       R"(\n\n[第3页]\n學習中文很有意思\nPage three has English too.","page_count":3})"
+       "\n"},
+      {{"ocr", "lesson.pdf", "--max-pages", "1", "--page", "3"},
+       R"({"ok":true,"pages":["The quick brown fox jumps over the lazy dog.\n我们今天学习数学和语文。"],)"
+       R"("text":"[第1页]\nThe quick brown fox jumps over the lazy dog.\n我们今天学习数学和语文。",)"
+       R"("page_count":3})"
+       "\n"},
+      {{"ocr", "Lesson.PNG"},
+       R"({"ok":true,"pages":["Reading text from images"],"text":"Reading text from images",)"
+       R"("page_count":1})"
+       "\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = run_program(ocr_program(), c.args, dir.path().string());
+    EXPECT_EQ(run.out, c.line) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(CliRenderPdf, ListsAbsolutePathsForARelativeDirectoryAndCapsAtTwelvePages) {
+  TempDir dir;
+  ASSERT_TRUE(
+      testing::write_boxes_pdf(dir.file("long.pdf"), std::vector<std::string>(14, "0 0 100 100")));
+  const auto base = dir.path().string();
+  std::string files;
+  for (int page = 1; page <= 12; ++page) {
+    files += std::string(files.empty() ? "" : ",") + "\"" + base + "/pages/page_0" +
+             (page < 10 ? "0" : "") + std::to_string(page) + ".jpg\"";
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"render-pdf", "long.pdf", "./pages", "--max-pages", "40"},
+       R"({"ok":true,"files":[)" + files +
+           R"(],"page_count":14})"
+           "\n"},
+      {{"render-pdf", "long.pdf", "pages", "--page", "2"},
+       R"({"ok":true,"files":[")" + base +
+           R"(/pages/page_002.jpg"],"page_count":14})"
+           "\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = run_program(ocr_program(), c.args, base);
+    EXPECT_EQ(run.out, c.line) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "");
   }
 }
 

@@ -1,0 +1,96 @@
+#include "tool/ocr/render_pdf_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "tool/ocr/pdf_document.h"
+#include "tool/ocr/run_ocr.h"
+#include "tool/render/run_render_pdf.h"
+#include "tool/testing/fixture_documents.h"
+#include "tool/tests/temp_dir.h"
+
+namespace quorvell::tool {
+namespace {
+
+TEST(PagePixelSize, ScalesCapsTheLongerSideAndRoundsHalvesAway) {
+  const struct {
+    PageBox box;
+    double scale;
+    double max_dim;
+    int width;
+    int height;
+  } cases[] = {
+      {{0, 0, 595.28, 841.89}, kOcrScale, kOcrMaxDim, 1191, 1684},        // A4 for text recognition
+      {{0, 0, 1000, 2000}, kOcrScale, kOcrMaxDim, 1100, 2200},            // capped
+      {{0, 0, 2000, 1000}, kOcrScale, kOcrMaxDim, 2200, 1100},            // capped, landscape
+      {{0, 0, 595.28, 841.89}, kRenderScale, kRenderMaxDim, 1072, 1515},  // A4 page image
+      {{50, 80, 100.25, 10}, 2, 2200, 201, 20},                           // 200.5 rounds up
+      {{0, 0, 0.1, 0.1}, 2, 2200, 1, 1},                                  // never below one pixel
+      {{0, 0, 1100, 1100}, 2, 2200, 2200, 2200},                          // exactly at the cap
+  };
+  for (const auto& c : cases) {
+    const auto size = page_pixel_size(c.box, c.scale, c.max_dim);
+    ASSERT_TRUE(size.has_value()) << c.box.width << " x " << c.box.height;
+    EXPECT_EQ(size->width, c.width) << c.box.width << " x " << c.box.height;
+    EXPECT_EQ(size->height, c.height) << c.box.width << " x " << c.box.height;
+  }
+}
+
+TEST(PagePixelSize, AnEmptyBoxHasNoBitmap) {
+  for (const PageBox box : {PageBox{0, 0, 0, 842}, PageBox{0, 0, 595, 0}, PageBox{0, 0, -5, 842}}) {
+    EXPECT_FALSE(page_pixel_size(box, 2, 2200).has_value()) << box.width << " x " << box.height;
+  }
+}
+
+std::uint32_t pixel(cairo_surface_t& surface, int x, int y) {
+  std::uint32_t value = 0;
+  std::memcpy(&value,
+              cairo_image_surface_get_data(&surface) +
+                  static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(&surface) + x * 4,
+              sizeof value);
+  return value;
+}
+
+// A page whose media box does not start at the origin, with a red square in its lower-left
+// corner and nothing else: the square must land in the bitmap's lower-left corner on white.
+TEST(RenderPdfPage, DrawsTheMediaBoxFromItsOriginOnWhite) {
+  testing::TempDir dir;
+  const auto path = dir.file("offset.pdf");
+  const std::string content = "1 0 0 rg 100 100 50 50 re f";
+  ASSERT_TRUE(testing::write_raw_pdf(
+      path, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [100 100 300 400] /Contents 4 0 R "
+             "/Resources << >> >>",
+             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                 "\nendstream"}));
+  const auto document = PdfDocument::open(path);
+  ASSERT_TRUE(document.has_value()) << document.error();
+  const auto page = document->page(0);
+  ASSERT_TRUE(page);
+  const SurfacePtr surface = render_pdf_page(*page, 2, 2200);
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(cairo_image_surface_get_width(surface.get()), 400);
+  EXPECT_EQ(cairo_image_surface_get_height(surface.get()), 600);
+  constexpr std::uint32_t kRed = 0xffff0000, kWhite = 0xffffffff;
+  EXPECT_EQ(pixel(*surface, 50, 550), kRed);
+  EXPECT_EQ(pixel(*surface, 5, 595), kRed);
+  EXPECT_EQ(pixel(*surface, 150, 550), kWhite);
+  EXPECT_EQ(pixel(*surface, 50, 450), kWhite);
+  EXPECT_EQ(pixel(*surface, 395, 5), kWhite);
+}
+
+TEST(RenderPdfPage, AZeroWidthMediaBoxGivesNothing) {
+  testing::TempDir dir;
+  const auto path = dir.file("thin.pdf");
+  ASSERT_TRUE(testing::write_boxes_pdf(path, {"0 0 0 842"}));
+  const auto document = PdfDocument::open(path);
+  ASSERT_TRUE(document.has_value()) << document.error();
+  const auto page = document->page(0);
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(render_pdf_page(*page, 2, 2200));
+}
+
+}  // namespace
+}  // namespace quorvell::tool
