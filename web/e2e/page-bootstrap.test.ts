@@ -22,7 +22,8 @@ describe('page bootstrap in chromium', () => {
     const errors: string[] = [];
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(server.url);
-    await expect(page.locator('#root section').first().isVisible()).resolves.toBe(true);
+    // Without an engine token a browser is asked to pair first.
+    await page.getByRole('form').first().waitFor();
     expect(errors).toEqual([]);
     await page.close();
   });

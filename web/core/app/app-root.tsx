@@ -1,23 +1,51 @@
-import { useState } from 'react';
-import { SECTION_IDS, type SectionId } from '../sections/section-ids';
+import { useCallback, useState } from 'react';
+import { setAuthToken } from '../api/connection-store';
+import { isDesktopShell } from '../api/desktop-bridge';
+import { ConnectingScreen } from '../frame/connecting-screen';
+import { Frame } from '../frame/frame';
+import { PairingForm } from '../frame/pairing-form';
+import { useAdoptPreferences } from '../frame/use-adopt-preferences';
+import { useConnection } from '../frame/use-connection';
+import { QuickCapturePage } from '../quick-capture/quick-capture-page';
 import type { SectionTable } from '../sections/section-table';
 
-// Minimal frame: a section list and the active section. The full frame replaces it.
+export const QUICK_CAPTURE_PATH = '/quick-capture';
+
+/** Decides what the page shows: the capture card, the connecting screen, pairing, or the frame. */
 export function AppRoot({ sections }: { sections: SectionTable }) {
-  const [active, setActive] = useState<SectionId>('today');
-  const Active = sections[active];
+  if (window.location.pathname === QUICK_CAPTURE_PATH) return <QuickCapturePage />;
+  return <ConnectedRoot sections={sections} />;
+}
+
+function ConnectedRoot({ sections }: { sections: SectionTable }) {
+  const { ready, hasToken, setHasToken, health, epoch, reconnect } = useConnection();
+  const [refreshSignal, setRefreshSignal] = useState(0);
+  const bumpRefresh = useCallback(() => setRefreshSignal((value) => value + 1), []);
+  const inShell = isDesktopShell();
+  useAdoptPreferences(ready && hasToken);
+
+  const onTokenChanged = useCallback(() => {
+    reconnect();
+    bumpRefresh();
+  }, [reconnect, bumpRefresh]);
+
+  const pair = (token: string) => {
+    setAuthToken(token);
+    setHasToken(true);
+    onTokenChanged();
+  };
+
+  if (!ready && inShell) return <ConnectingScreen />;
+  if (ready && !hasToken && !inShell) return <PairingForm onSubmit={pair} />;
   return (
-    <div className="qv-shell-bg flex h-full">
-      <nav className="flex w-48 flex-col gap-1 p-3">
-        {SECTION_IDS.map((id) => (
-          <button key={id} type="button" onClick={() => setActive(id)} aria-current={id === active}>
-            {id}
-          </button>
-        ))}
-      </nav>
-      <main className="flex-1 p-4">
-        <Active />
-      </main>
-    </div>
+    <Frame
+      sections={sections}
+      connectedWithToken={ready && hasToken}
+      health={health}
+      epoch={epoch}
+      refreshSignal={refreshSignal}
+      bumpRefresh={bumpRefresh}
+      onTokenChanged={onTokenChanged}
+    />
   );
 }

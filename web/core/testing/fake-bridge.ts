@@ -24,6 +24,10 @@ export function installFakeBridge(handlers: Record<string, Handler> = {}) {
   window.__QUORVELL_BRIDGE__ = bridge;
   return {
     calls,
+    /** Answers `command` with `handler` from now on. */
+    on: (command: string, handler: Handler) => {
+      handlers[command] = handler;
+    },
     commands: () => calls.map((call) => call.command),
     remove: () => {
       delete window.__QUORVELL_BRIDGE__;

@@ -1,0 +1,179 @@
+// The workbench frame in chromium against the real engine: what a person does on first open,
+// when switching look and language, searching, capturing, receiving a notification and on a phone.
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium } from './support/browser';
+import { enginePath, startEngine, type RunningEngine } from './support/engine';
+
+let browser: Browser;
+let engine: RunningEngine;
+
+beforeAll(async () => {
+  engine = await startEngine();
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await engine?.stop();
+});
+
+const WIDE = { width: 1440, height: 900 };
+const PHONE = { width: 390, height: 844 };
+
+/** What says the live socket is connected: a text in the wide layout, the dot on a phone. */
+const liveSync = (page: Page, viewport: typeof WIDE) =>
+  viewport === PHONE ? page.getByRole('img', { name: 'Live Sync' }) : page.getByText('Live Sync');
+
+/** A fresh browser profile holding the engine token and, optionally, a stored locale. */
+async function pairedPage(viewport = WIDE, locale = 'en-US'): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await browser.newContext({ viewport });
+  await context.addInitScript(
+    ([token, stored]) => {
+      if (!localStorage.getItem('quorvell_auth_token')) localStorage.setItem('quorvell_auth_token', token!);
+      if (stored && !localStorage.getItem('quorvell_locale')) localStorage.setItem('quorvell_locale', stored);
+    },
+    [engine.token, locale],
+  );
+  const page = await context.newPage();
+  await page.goto(engine.url);
+  await liveSync(page, viewport).waitFor();
+  return { context, page };
+}
+
+describe.skipIf(enginePath() === null)('workbench frame against the engine', () => {
+  it('pairs from a ?token= link, connects and drops the token from the address', async () => {
+    const context = await browser.newContext({ viewport: WIDE });
+    const page = await context.newPage();
+    await page.goto(`${engine.url}/?token=${encodeURIComponent(engine.token)}&tab=x#top`);
+    await page.getByRole('img', { name: 'Daemon Online' }).waitFor();
+    await page.getByText('实时同步').waitFor();
+    expect(new URL(page.url()).search).toBe('?tab=x');
+    expect(new URL(page.url()).hash).toBe('#top');
+    expect(await page.evaluate(() => localStorage.getItem('quorvell_auth_token'))).toBe(engine.token);
+    await context.close();
+  });
+
+  it('keeps the chosen theme and language across a reload without a flash of the default', async () => {
+    const { context, page } = await pairedPage(WIDE, '');
+    await page.getByRole('button', { name: 'English' }).click();
+    await page.getByRole('button', { name: 'Clean White' }).click();
+    await context.addInitScript(() => {
+      requestAnimationFrame(() => {
+        (window as unknown as { firstFrameTheme: string }).firstFrameTheme =
+          document.documentElement.dataset.theme ?? '';
+      });
+    });
+    await page.reload();
+    await liveSync(page, WIDE).waitFor();
+    const state = await page.evaluate(() => ({
+      firstFrame: (window as unknown as { firstFrameTheme: string }).firstFrameTheme,
+      theme: document.documentElement.dataset.theme,
+      lang: document.documentElement.lang,
+    }));
+    expect(state).toEqual({ firstFrame: 'light', theme: 'light', lang: 'en-US' });
+    expect(await page.getByRole('button', { name: 'Clean White' }).getAttribute('aria-pressed')).toBe('true');
+    const stored = await engine.request<{ ui_locale?: string; ui_theme?: string }>('GET', '/api/v1/settings');
+    expect(stored).toMatchObject({ ui_locale: 'en-US', ui_theme: 'light' });
+    await context.close();
+  });
+
+  it('finds a captured inbox item from the command palette and opens the inbox', async () => {
+    await engine.request('POST', '/api/v1/inbox', {
+      source: 'desktop_quick',
+      content_type: 'text',
+      raw_content: 'Renew passport zebrafinch',
+      auto_triage: false,
+      async_triage: false,
+    });
+    const { context, page } = await pairedPage();
+    await page.keyboard.press('Control+K');
+    await page.getByRole('dialog', { name: 'Command Search' }).waitFor();
+    await page.keyboard.type('zebrafinch');
+    const group = page.getByRole('region', { name: 'Inbox' });
+    await group.getByRole('button', { name: /zebrafinch/ }).click();
+    await page.getByRole('dialog').waitFor({ state: 'detached' });
+    expect(await page.getByRole('button', { name: 'Global Inbox' }).getAttribute('aria-current')).toBe('page');
+    await context.close();
+  });
+
+  it('files an inbox item from the quick-capture page', async () => {
+    const { context, page } = await pairedPage();
+    await page.goto(`${engine.url}/quick-capture`);
+    const input = page.getByRole('textbox', { name: 'Quick capture' });
+    await input.fill('HTTPS://EXAMPLE.COM/KINGFISHER');
+    await input.press('Enter');
+    await page.getByText('Captured instantly to Inbox').waitFor();
+    expect(await page.getByRole('navigation').count()).toBe(0);
+    const items = await engine.request<{ raw_content: string; content_type: string; source: string }[]>(
+      'GET',
+      '/api/v1/inbox?status=all',
+    );
+    expect(items.find((item) => item.raw_content === 'HTTPS://EXAMPLE.COM/KINGFISHER')).toMatchObject({
+      content_type: 'url',
+      source: 'desktop_quick',
+    });
+    await context.close();
+  });
+
+  it('shows a toast for a notification the engine pushes', async (test) => {
+    const { context, page } = await pairedPage();
+    const pushed = await fetch(`${engine.url}/api/v1/reminders/test-push`, {
+      method: 'POST',
+      headers: { Authorization: `Bearer ${engine.token}`, 'Content-Type': 'application/json' },
+      body: JSON.stringify({ title: 'Quorvell 测试提醒', body: 'kingfisher channel check', severity: 'normal' }),
+    });
+    if (pushed.status === 404) {
+      await context.close();
+      test.skip('this engine build has no reminders yet');
+    }
+    expect(pushed.ok).toBe(true);
+    const toast = page.getByRole('status', { name: 'Quorvell 测试提醒' });
+    await toast.waitFor();
+    await toast.getByRole('button', { name: '✕' }).click();
+    await toast.waitFor({ state: 'detached' });
+    await context.close();
+  });
+
+  it('uses the phone layout at a phone width', async () => {
+    const { context, page } = await pairedPage(PHONE);
+    expect(await page.getByRole('navigation', { name: 'More sections' }).isVisible()).toBe(true);
+    expect(await page.getByRole('button', { name: 'Search Todos / Chat' }).count()).toBe(0);
+    await page.getByRole('button', { name: 'Quick Capture' }).click();
+    expect(await page.getByRole('button', { name: 'Inbox', exact: true }).getAttribute('aria-current')).toBe('page');
+    await page.getByRole('button', { name: 'Chat', exact: true }).click();
+    expect(await page.getByRole('button', { name: 'Quick Capture' }).count()).toBe(0);
+    await context.close();
+  });
+
+  it('gives each theme its own colours in both layouts', async () => {
+    const backgrounds = new Set<string>();
+    const dir = process.env.QUORVELL_SCREENSHOT_DIR;
+    if (dir) await mkdir(dir, { recursive: true });
+    for (const [layout, viewport] of [['wide', WIDE], ['phone', PHONE]] as const) {
+      for (const theme of ['default', 'light', 'scifi', 'cozy']) {
+        const context = await browser.newContext({ viewport });
+        await context.addInitScript(
+          ([token, id]) => {
+            localStorage.setItem('quorvell_auth_token', token!);
+            localStorage.setItem('quorvell_locale', 'en-US');
+            localStorage.setItem('quorvell_theme', id!);
+          },
+          [engine.token, theme],
+        );
+        const page = await context.newPage();
+        await page.goto(engine.url);
+        await liveSync(page, viewport).waitFor();
+        expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe(theme);
+        backgrounds.add(
+          `${layout}:${await page.evaluate(() => getComputedStyle(document.querySelector('.qv-shell-bg')!).backgroundColor)}`,
+        );
+        if (dir) await page.screenshot({ path: join(dir, `${layout}-${theme}.png`) });
+        await context.close();
+      }
+    }
+    expect(backgrounds.size).toBe(8);
+  });
+});
