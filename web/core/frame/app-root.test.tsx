@@ -58,14 +58,16 @@ describe('routing at the root', () => {
     expect(screen.queryByText('Quorvell · Connecting to engine...')).not.toBeInTheDocument();
   });
 
-  it('renders only the capture card at /quick-capture: no frame, no live socket', async () => {
+  it('renders only the capture card at /quick-capture: no frame, no art, no live socket', async () => {
     setAuthToken('qv_t');
+    localStorage.setItem('quorvell_theme', 'scifi');
     const requests = stubEngine(engineRoutes());
     renderApp('/quick-capture');
     expect(await screen.findByRole('form', { name: 'Quorvell Quick Capture' })).toBeInTheDocument();
     expect(screen.queryByRole('navigation')).not.toBeInTheDocument();
     expect(screen.queryByText('快捷键提示')).not.toBeInTheDocument();
     expect(document.body).toHaveClass('quick-capture-mode');
+    expect(document.querySelectorAll('img')).toHaveLength(0);
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect(FakeWebSocket.opened).toHaveLength(0);
     expect(requestsTo(requests, 'GET', '/api/v1/health')).toHaveLength(0);
@@ -73,8 +75,9 @@ describe('routing at the root', () => {
 });
 
 describe('the connected frame', () => {
-  it('shows engine health, the live indicator and the agent badge', async () => {
+  it('shows engine health, the live indicator, the agent badge and the theme art', async () => {
     setAuthToken('qv_t');
+    localStorage.setItem('quorvell_theme', 'cozy');
     stubEngine(engineRoutes());
     renderApp();
     expect(await screen.findByRole('img', { name: 'Daemon Online' })).toBeInTheDocument();
@@ -83,6 +86,10 @@ describe('the connected frame', () => {
     expect(screen.getByText('实时同步')).toBeInTheDocument();
     expect(screen.getByText('SQLite: ok')).toBeInTheDocument();
     expect(screen.getByText('Obsidian 监听: 运行中 (12)')).toBeInTheDocument();
+    expect([...document.querySelectorAll('img')].map((img) => img.getAttribute('src'))).toEqual([
+      '/themes/cozy-left.jpg',
+      '/themes/cozy-right.jpg',
+    ]);
   });
 
   it('treats a failed health request as offline', async () => {

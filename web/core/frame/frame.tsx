@@ -1,5 +1,7 @@
 import { useCallback, useMemo, useState } from 'react';
 import { CommandPalette } from '../palette/command-palette';
+import { ThemeCornerArt } from '../theme/theme-corner-art';
+import { ThemeTransitionOverlay } from '../theme/theme-transition-overlay';
 import type { SectionId } from '../sections/section-ids';
 import type { SectionTable } from '../sections/section-table';
 import type { HealthRecord, InspectItem, Navigate } from './frame-types';
@@ -25,7 +27,7 @@ interface Props {
   onTokenChanged: () => void;
 }
 
-/** The workbench: navigation, the active section, palette, toasts and live updates. */
+/** The workbench: navigation, the active section, palette, theme art, toasts and live updates. */
 export function Frame({ sections, connectedWithToken, health, epoch, refreshSignal, bumpRefresh, onTokenChanged }: Props) {
   const [active, setActive] = useState<SectionId>('today');
   const [selectedDocId, setSelectedDocId] = useState<string | null>(null);
@@ -77,6 +79,8 @@ export function Frame({ sections, connectedWithToken, health, epoch, refreshSign
         <SectionContent active={active} sections={sections} state={state} />
       </Layout>
       {paletteOpen && <CommandPalette onClose={closePalette} onNavigate={navigate} />}
+      <ThemeCornerArt />
+      <ThemeTransitionOverlay />
       <ToastStack toasts={toasts} onClose={dismissToast} />
     </>
   );
