@@ -22,7 +22,7 @@ afterAll(async () => {
 async function bodyColorsIn(theme: string) {
   await page.evaluate((id) => localStorage.setItem('quorvell_theme', id), theme);
   await page.reload();
-  await page.locator('#root section').first().waitFor();
+  await page.locator('#root > *').first().waitFor();
   return page.evaluate(() => {
     const style = getComputedStyle(document.body);
     return { background: style.backgroundColor, text: style.color, scheme: getComputedStyle(document.documentElement).colorScheme };
