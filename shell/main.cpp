@@ -1,0 +1,5 @@
+#include "run/run.h"
+
+int main() {
+  quorvell::run();
+}
