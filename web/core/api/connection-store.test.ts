@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   AUTH_TOKEN_KEY,
   getAuthToken,
@@ -7,6 +7,8 @@ import {
   setAuthToken,
   setServerUrl,
 } from './connection-store';
+
+afterEach(() => vi.restoreAllMocks());
 
 describe('stored connection values', () => {
   it.each([
@@ -35,5 +37,17 @@ describe('stored connection values', () => {
   it('normalises a server URL written by another version on read', () => {
     localStorage.setItem(SERVER_URL_KEY, 'http://box:1// ');
     expect(getServerUrl()).toBe('http://box:1');
+  });
+
+  it('reads nothing and throws nothing when storage is disabled', () => {
+    for (const method of ['getItem', 'setItem', 'removeItem'] as const) {
+      vi.spyOn(Storage.prototype, method).mockImplementation(() => {
+        throw new DOMException('denied', 'SecurityError');
+      });
+    }
+    expect(() => setAuthToken('qv_x')).not.toThrow();
+    expect(() => setServerUrl('')).not.toThrow();
+    expect(getAuthToken()).toBe('');
+    expect(getServerUrl()).toBe('');
   });
 });

@@ -16,3 +16,11 @@ export function writePreference(key: string, value: string): void {
     // The choice still applies for this page; it is just not remembered.
   }
 }
+
+export function removePreference(key: string): void {
+  try {
+    window.localStorage.removeItem(key);
+  } catch {
+    // Nothing was readable there either.
+  }
+}
