@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "pdf_probe.h"
+#include "quiz/render_quiz_pdf.h"
+
+namespace quorvell::quiz::testing {
+
+// A fresh directory removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A question record with every required member; `stem` and `options` vary most between tests.
+[[nodiscard]] nlohmann::json question(std::int64_t index, const std::string& stem,
+                                      nlohmann::json options = nlohmann::json::array());
+
+// A quiz record around `questions`.
+[[nodiscard]] nlohmann::json quiz(bool include_answers, nlohmann::json questions);
+
+void write_file(const std::string& path, const std::string& content);
+
+// Writes a PNG of one colour, for image figures.
+void write_png(const std::string& path, int width, int height);
+
+// Decodes PNG files with Cairo's own reader: the image loader the library tests hand in.
+[[nodiscard]] SurfacePtr load_png(const std::string& path);
+
+struct RenderedSheet {
+  QuizPdfResult result;
+  std::optional<PdfProbe> pdf;
+};
+
+// Writes `record` to a file in `dir`, renders it to sheet.pdf there and opens the result.
+[[nodiscard]] RenderedSheet render_sheet(const TempDir& dir, const nlohmann::json& record);
+
+}  // namespace quorvell::quiz::testing
