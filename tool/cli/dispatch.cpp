@@ -7,6 +7,7 @@
 #include "tool/cli/arguments.h"
 #include "tool/cli/records.h"
 #include "tool/ocr/run_ocr.h"
+#include "tool/quiz/render_quiz_pdf.h"
 #include "tool/render/run_render_pdf.h"
 
 namespace quorvell::tool {
@@ -31,7 +32,7 @@ const std::array<Command, 3>& commands() {
        }},
       {"render-quiz-pdf", 4,
        [](const Arguments& a) {
-         return to_json_line(pdf_gen_failure(a.args[3], "render-quiz-pdf is not available yet"));
+         return to_json_line(quiz::run_render_quiz_pdf(a.args[2], a.args[3]));
        }},
   }};
   return table;

@@ -1,4 +1,4 @@
-#include "quiz/atomic_output.h"
+#include "tool/quiz/atomic_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "quiz/attributed_text.h"
+#include "tool/quiz/attributed_text.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quiz/page_geometry.h"
+#include "tool/quiz/page_geometry.h"
 
 namespace quorvell::quiz {
 

@@ -1,8 +1,8 @@
-#include "quiz/figure_size.h"
+#include "tool/quiz/figure_size.h"
 
 #include <algorithm>
 
-#include "quiz/page_geometry.h"
+#include "tool/quiz/page_geometry.h"
 
 namespace quorvell::quiz {
 

@@ -1,4 +1,4 @@
-#include "quiz/pdf_canvas.h"
+#include "tool/quiz/pdf_canvas.h"
 
 #include <cairo-pdf.h>
 #include <unistd.h>

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "quiz/glib_handles.h"
-#include "quiz/page_geometry.h"
+#include "tool/quiz/glib_handles.h"
+#include "tool/quiz/page_geometry.h"
 
 namespace quorvell::quiz {
 

@@ -1,4 +1,4 @@
-#include "quiz/quiz_input.h"
+#include "tool/quiz/quiz_input.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,9 +1,9 @@
-#include "quiz/quiz_sheet.h"
+#include "tool/quiz/quiz_sheet.h"
 
 #include <glib.h>
 
-#include "quiz/figure_size.h"
-#include "quiz/svg_raster.h"
+#include "tool/quiz/figure_size.h"
+#include "tool/quiz/svg_raster.h"
 
 namespace quorvell::quiz {
 namespace {

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "quiz/glib_handles.h"
-#include "quiz/quiz_input.h"
-#include "quiz/sheet_writer.h"
+#include "tool/quiz/glib_handles.h"
+#include "tool/quiz/quiz_input.h"
+#include "tool/quiz/sheet_writer.h"
 
 namespace quorvell::quiz {
 

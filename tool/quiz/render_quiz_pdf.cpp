@@ -1,24 +1,21 @@
-#include "quiz/render_quiz_pdf.h"
+#include "tool/quiz/render_quiz_pdf.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "quiz/atomic_output.h"
-#include "quiz/pdf_canvas.h"
-#include "quiz/sheet_writer.h"
-#include "quiz/text_layout.h"
+#include "tool/quiz/atomic_output.h"
+#include "tool/quiz/pdf_canvas.h"
+#include "tool/quiz/sheet_writer.h"
+#include "tool/quiz/text_layout.h"
 
 namespace quorvell::quiz {
-namespace {
+using tool::PdfGenOutput;
 
-QuizPdfResult failure(std::string error) {
-  return QuizPdfResult{false, 0, std::move(error)};
-}
-
-}  // namespace
-
-QuizPdfResult run_render_quiz_pdf(const std::string& json_path, const std::string& output_path,
-                                  const ImageLoader& load_image) {
+PdfGenOutput run_render_quiz_pdf(const std::string& json_path, const std::string& output_path,
+                                 const ImageLoader& load_image) {
+  const auto failure = [&](std::string error) {
+    return tool::pdf_gen_failure(output_path, std::move(error));
+  };
   const auto input = read_quiz_input(json_path);
   if (!input) return failure(input.error());
 
@@ -39,7 +36,7 @@ QuizPdfResult run_render_quiz_pdf(const std::string& json_path, const std::strin
   draw_quiz_sheet(writer, *input, load_image);
   writer.finish();
   if (!(*canvas)->finish() || !output->commit()) return failure("Failed to write PDF");
-  return QuizPdfResult{true, writer.page_number(), {}};
+  return PdfGenOutput{true, output_path, writer.page_number(), std::nullopt};
 }
 
 }  // namespace quorvell::quiz

@@ -1,4 +1,4 @@
-#include "quiz/sheet_fonts.h"
+#include "tool/quiz/sheet_fonts.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quiz/glib_handles.h"
+#include "tool/quiz/glib_handles.h"
 
 namespace quorvell::quiz {
 

@@ -1,4 +1,4 @@
-#include "quiz/sheet_writer.h"
+#include "tool/quiz/sheet_writer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "quiz/attributed_text.h"
-#include "quiz/page_geometry.h"
-#include "quiz/pdf_canvas.h"
-#include "quiz/text_layout.h"
+#include "tool/quiz/attributed_text.h"
+#include "tool/quiz/page_geometry.h"
+#include "tool/quiz/pdf_canvas.h"
+#include "tool/quiz/text_layout.h"
 
 namespace quorvell::quiz {
 

@@ -1,4 +1,4 @@
-#include "quiz/svg_raster.h"
+#include "tool/quiz/svg_raster.h"
 
 #include <librsvg/rsvg.h>
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "quiz/glib_handles.h"
+#include "tool/quiz/glib_handles.h"
 
 namespace quorvell::quiz {
 

@@ -1,11 +1,11 @@
-#include "quiz/text_layout.h"
+#include "tool/quiz/text_layout.h"
 
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "quiz/sheet_fonts.h"
+#include "tool/quiz/sheet_fonts.h"
 
 namespace quorvell::quiz {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "quiz/attributed_text.h"
-#include "quiz/glib_handles.h"
-#include "quiz/page_geometry.h"
+#include "tool/quiz/attributed_text.h"
+#include "tool/quiz/glib_handles.h"
+#include "tool/quiz/page_geometry.h"
 
 namespace quorvell::quiz {
 

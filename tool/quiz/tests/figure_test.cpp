@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "quiz/figure_size.h"
-#include "quiz/svg_raster.h"
 #include "quiz_fixtures.h"
+#include "tool/quiz/figure_size.h"
+#include "tool/quiz/svg_raster.h"
 
 namespace quorvell::quiz {
 namespace {
@@ -137,7 +137,7 @@ TEST(SheetFigure, DrawsImagesAndDiagramsAtTheirFittedSizes) {
   questions.push_back(diagram);
 
   const auto sheet = render_sheet(dir, quiz(true, questions));
-  ASSERT_TRUE(sheet.result.ok) << sheet.result.error;
+  ASSERT_TRUE(sheet.result.ok) << sheet.result.error.value_or("");
   std::vector<Rect> drawn;
   for (int page = 0; page < sheet.pdf->page_count(); ++page) {
     for (const Rect& image : sheet.pdf->images(page)) drawn.push_back(image);
@@ -174,7 +174,7 @@ TEST(SheetFigure, DiagramWinsOverImageAndUnusableFiguresAreLeftOut) {
   const json broken = with_image(question(4, "图片损坏"), dir.file("broken.png"));
 
   const auto sheet = render_sheet(dir, quiz(false, json::array({both, bad_svg, missing, broken})));
-  ASSERT_TRUE(sheet.result.ok) << sheet.result.error;
+  ASSERT_TRUE(sheet.result.ok) << sheet.result.error.value_or("");
   std::vector<Rect> drawn;
   int captions = 0;
   for (int page = 0; page < sheet.pdf->page_count(); ++page) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "quiz/glib_handles.h"
-#include "quiz/page_geometry.h"
+#include "tool/quiz/glib_handles.h"
+#include "tool/quiz/page_geometry.h"
 
 namespace quorvell::quiz::testing {
 

@@ -6,18 +6,6 @@
 
 namespace quorvell::quiz::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quiz-test-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  path_ = mkdtemp(buffer.data());
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 nlohmann::json question(std::int64_t index, const std::string& stem, nlohmann::json options) {
   return {{"index", index},         {"type", "单选题"},
           {"stem", stem},           {"options", std::move(options)},
@@ -44,17 +32,11 @@ void write_png(const std::string& path, int width, int height) {
   cairo_surface_write_to_png(image.get(), path.c_str());
 }
 
-SurfacePtr load_png(const std::string& path) {
-  SurfacePtr image{cairo_image_surface_create_from_png(path.c_str())};
-  if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  return image;
-}
-
 RenderedSheet render_sheet(const TempDir& dir, const nlohmann::json& record) {
   const std::string input = dir.file("quiz.json");
   const std::string output = dir.file("sheet.pdf");
   write_file(input, record.dump());
-  RenderedSheet sheet{run_render_quiz_pdf(input, output, load_png), std::nullopt};
+  RenderedSheet sheet{run_render_quiz_pdf(input, output), std::nullopt};
   if (sheet.result.ok) sheet.pdf = PdfProbe::open(output);
   return sheet;
 }

@@ -6,24 +6,12 @@
 #include <string>
 
 #include "pdf_probe.h"
-#include "quiz/render_quiz_pdf.h"
+#include "tool/quiz/render_quiz_pdf.h"
+#include "tool/tests/temp_dir.h"
 
 namespace quorvell::quiz::testing {
 
-// A fresh directory removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-  [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using tool::testing::TempDir;
 
 // A question record with every required member; `stem` and `options` vary most between tests.
 [[nodiscard]] nlohmann::json question(std::int64_t index, const std::string& stem,
@@ -37,11 +25,8 @@ void write_file(const std::string& path, const std::string& content);
 // Writes a PNG of one colour, for image figures.
 void write_png(const std::string& path, int width, int height);
 
-// Decodes PNG files with Cairo's own reader: the image loader the library tests hand in.
-[[nodiscard]] SurfacePtr load_png(const std::string& path);
-
 struct RenderedSheet {
-  QuizPdfResult result;
+  tool::PdfGenOutput result;
   std::optional<PdfProbe> pdf;
 };
 

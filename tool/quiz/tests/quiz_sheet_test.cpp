@@ -1,4 +1,4 @@
-#include "quiz/quiz_sheet.h"
+#include "tool/quiz/quiz_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ json two_questions(bool include_answers) {
 TEST(QuizSheet, StudentSheetHasNameLineAndRuledAnswerLinesButNoAnswerBoxes) {
   const TempDir dir;
   const auto sheet = render_sheet(dir, two_questions(false));
-  ASSERT_TRUE(sheet.result.ok) << sheet.result.error;
+  ASSERT_TRUE(sheet.result.ok) << sheet.result.error.value_or("");
   ASSERT_TRUE(sheet.pdf);
   const auto lines = sheet.pdf->lines(0);
   ASSERT_GE(lines.size(), 3U);
@@ -97,7 +97,7 @@ TEST(QuizSheet, TeacherSheetHasAnswerBoxesButNoNameLineOrAnswerLines) {
   record["questions"][1]["explanation"] = "";
   record["questions"][1]["source_ref"] = "";
   const auto sheet = render_sheet(dir, record);
-  ASSERT_TRUE(sheet.result.ok) << sheet.result.error;
+  ASSERT_TRUE(sheet.result.ok) << sheet.result.error.value_or("");
   EXPECT_TRUE(lines_containing(*sheet.pdf, 0, "姓名").empty());
   EXPECT_TRUE(dashed_rule_rows(*sheet.pdf, 0).empty());
   EXPECT_GT(answer_box_pixels(*sheet.pdf, 0), 1000);
@@ -119,7 +119,7 @@ TEST(QuizSheet, QuestionHeadingsKeepTheGivenNumbersAndLabels) {
   untyped["knowledge_point"] = "";
   const auto sheet = render_sheet(
       dir, quiz(true, json::array({question(3, "第一题"), untyped, question(7, "第三题")})));
-  ASSERT_TRUE(sheet.result.ok) << sheet.result.error;
+  ASSERT_TRUE(sheet.result.ok) << sheet.result.error.value_or("");
   std::vector<std::string> headings;
   for (const auto& [page, line] : sheet.pdf->all_lines()) {
     if (line.text.starts_with("第 ") && line.text.find(" 题") != std::string::npos) {
@@ -137,7 +137,7 @@ TEST(QuizSheet, StemLinesAreTrimmedIndentedAndEmptyOnesDropped) {
   const auto sheet = render_sheet(
       dir,
       quiz(true, json::array({question(1, "A\n\n \u3000B \t"), question(2, "   ", {"A. 甲"})})));
-  ASSERT_TRUE(sheet.result.ok) << sheet.result.error;
+  ASSERT_TRUE(sheet.result.ok) << sheet.result.error.value_or("");
   const auto lines = sheet.pdf->lines(0);
   const auto heading = std::find_if(lines.begin(), lines.end(), [](const auto& line) {
     return line.text.starts_with("第 1 题");
@@ -170,7 +170,7 @@ TEST(QuizSheet, StemSplitsAtEveryKindOfLineBreak) {
 TEST(QuizSheet, EmptyQuizIsOnePageWithTheHeadingOnly) {
   const TempDir dir;
   const auto sheet = render_sheet(dir, quiz(false, json::array()));
-  ASSERT_TRUE(sheet.result.ok) << sheet.result.error;
+  ASSERT_TRUE(sheet.result.ok) << sheet.result.error.value_or("");
   EXPECT_EQ(sheet.result.page_count, 1);
   ASSERT_EQ(sheet.pdf->page_count(), 1);
   // The reader cuts the name line into its three fields at the wide gaps between them.

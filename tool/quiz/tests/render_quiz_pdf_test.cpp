@@ -1,4 +1,4 @@
-#include "quiz/render_quiz_pdf.h"
+#include "tool/quiz/render_quiz_pdf.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -35,10 +35,10 @@ TEST(RenderQuizPdf, WritesAnA4SheetIntoMissingDirectoriesAndCountsItsPages) {
   write_file(dir.file("quiz.json"), quiz(false, questions).dump());
   const std::string output = dir.file("a/b/sheet.pdf");
 
-  const QuizPdfResult result =
-      run_render_quiz_pdf(dir.file("quiz.json"), output, testing::load_png);
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.error, "");
+  const tool::PdfGenOutput result = run_render_quiz_pdf(dir.file("quiz.json"), output);
+  ASSERT_TRUE(result.ok) << result.error.value_or("");
+  EXPECT_EQ(result.path, output);
+  EXPECT_EQ(result.error, std::nullopt);
   const auto pdf = testing::PdfProbe::open(output);
   ASSERT_TRUE(pdf);
   EXPECT_GT(pdf->page_count(), 1);
@@ -71,8 +71,9 @@ TEST(RenderQuizPdf, FailuresWriteNothingAndKeepAnEarlierFile) {
       {dir.file("good.json"), dir.file("blocker/sheet.pdf"), "Failed to create PDF context"},
   };
   for (const Case& c : cases) {
-    const QuizPdfResult result = run_render_quiz_pdf(c.input, c.output, testing::load_png);
+    const tool::PdfGenOutput result = run_render_quiz_pdf(c.input, c.output);
     EXPECT_FALSE(result.ok) << c.output;
+    EXPECT_EQ(result.path, c.output);
     EXPECT_EQ(result.page_count, 0);
     EXPECT_EQ(result.error, c.error);
   }
@@ -97,8 +98,7 @@ TEST(RenderQuizPdf, WriteFailureLeavesNoPartialFile) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const QuizPdfResult result =
-        run_render_quiz_pdf(dir.file("quiz.json"), output, testing::load_png);
+    const tool::PdfGenOutput result = run_render_quiz_pdf(dir.file("quiz.json"), output);
     _exit(!result.ok && result.page_count == 0 && result.error == "Failed to write PDF" ? 0 : 1);
   }
   int status = 0;

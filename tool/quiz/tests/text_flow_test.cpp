@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "quiz/atomic_output.h"
-#include "quiz/sheet_writer.h"
 #include "quiz_fixtures.h"
+#include "tool/quiz/atomic_output.h"
+#include "tool/quiz/sheet_writer.h"
 
 namespace quorvell::quiz {
 namespace {
