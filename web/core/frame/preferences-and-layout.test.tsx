@@ -32,7 +32,7 @@ describe('adopting the engine preferences', () => {
     renderApp();
     await waitFor(() => expect(document.documentElement.dataset.theme).toBe('light'));
     expect(localStorage.getItem('quorvell_locale')).toBe('en-US');
-    expect(screen.getByRole('button', { name: 'Today Cockpit' })).toBeInTheDocument();
+    expect(await screen.findByRole('button', { name: 'Today Cockpit' })).toBeInTheDocument();
     expect(requestsTo(requests, 'PATCH', '/api/v1/settings/preferences')).toHaveLength(0);
   });
 
