@@ -44,9 +44,11 @@ AtomicOutput::~AtomicOutput() {
 
 std::expected<AtomicOutput, std::string> AtomicOutput::create(const std::filesystem::path& target) {
   // A hidden name in the same directory, so that the final rename stays on one file system.
-  const std::filesystem::path pattern =
-      target.parent_path() / ("." + target.filename().string() + ".XXXXXX");
-  std::string name = pattern.string();
+  std::filesystem::path pattern = target;
+  pattern.replace_filename(".");
+  pattern += target.filename();
+  pattern += ".XXXXXX";
+  const std::string name = pattern.string();
   std::vector<char> buffer(name.begin(), name.end());
   buffer.push_back('\0');
   const int descriptor = mkostemp(buffer.data(), O_CLOEXEC);

@@ -1,8 +1,8 @@
 #include "tool/quiz/quiz_input.h"
 
+#include <glib.h>
+
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -117,16 +117,13 @@ std::expected<QuizPdfInput, std::string> decode_quiz_input(std::string_view text
 }
 
 std::expected<QuizPdfInput, std::string> read_quiz_input(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::unexpected(std::string(kInvalidQuizJson));
-  std::string text;
-  try {
-    // The stream library throws when reading fails midway, as it does on a directory.
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
+  gchar* contents = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) {
     return std::unexpected(std::string(kInvalidQuizJson));
   }
-  if (file.bad()) return std::unexpected(std::string(kInvalidQuizJson));
+  const std::string text(contents, length);
+  g_free(contents);
   return decode_quiz_input(text);
 }
 
