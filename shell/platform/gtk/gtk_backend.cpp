@@ -197,6 +197,10 @@ std::expected<int, std::string> GtkBackend::run(const AppConfig& config, Backend
   context_ = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
   webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   settings_ = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+  // For developers and the desktop tests: the page's console messages on standard output.
+  if (const char* console = std::getenv("QUORVELL_DESKTOP_CONSOLE"); console && *console == '1') {
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings_.get(), TRUE);
+  }
   register_scheme();
   if (config.default_window_icon) {
     const Icon& icon = *config.default_window_icon;

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Desktop end-to-end checks of quorvell-desktop: the real program in its own X server (Xvfb)
+# with a window manager (openbox), a private D-Bus session and a temporary HOME.
+# Usage: desktop_e2e.sh main_window|close_and_relaunch|bridge|sigterm
+# QUORVELL_DESKTOP names the program; QUORVELL_BRIDGE_CHECK the same shell built with a page that
+# calls the bridge. A screenshot of the main window lands in $QUORVELL_TEST_RESULTS when set.
+set -euo pipefail
+check=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/shell.log" ] && { echo "--- shell output" >&2; tail -40 "$work/shell.log" >&2; }
+  exit 1
+}
+
+# Waits up to 60 seconds for a command to succeed.
+eventually() {
+  for _ in $(seq 1 120); do "$@" >/dev/null 2>&1 && return 0; sleep 0.5; done
+  return 1
+}
+
+start_desktop_session() {
+  Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+  pids+=($!)
+  eventually test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+  dbus-daemon --session --nofork --print-address=6 6>"$work/bus" 2>/dev/null &
+  pids+=($!)
+  eventually test -s "$work/bus" || fail "the D-Bus session did not start"
+  export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  export HOME=$work/home QUORVELL_HOME=$work/home/.quorvell
+  mkdir -p "$HOME"
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+}
+
+start_shell() {
+  "$1" >"$work/shell.log" 2>&1 &
+  shell=$!
+  pids+=($shell)
+}
+
+main_window() { xdotool search --onlyvisible --name '^Quorvell$' | head -1; }
+window_size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+is_hidden() { xwininfo -id "$1" | grep -q 'Map State: IsUnMapped'; }
+
+wait_for_main_window() {
+  eventually main_window || fail "the main window did not appear"
+  window=$(main_window)
+}
+
+check_main_window() {
+  start_shell "$QUORVELL_DESKTOP"
+  wait_for_main_window
+  [ "$(xdotool getwindowname "$window")" = "Quorvell" ] || fail "title is $(xdotool getwindowname "$window")"
+  [ "$(window_size "$window")" = "1280x820" ] || fail "size is $(window_size "$window")"
+  xprop -id "$window" WM_NORMAL_HINTS | grep -q 'minimum size: 960 by 640' ||
+    fail "no minimum size hint: $(xprop -id "$window" WM_NORMAL_HINTS)"
+  # Centred on the 1600 x 1000 screen (the title bar moves the content down a little).
+  local X Y
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=')"
+  [ $((X + 640)) -ge 790 ] && [ $((X + 640)) -le 810 ] || fail "not centred horizontally: x=$X"
+  [ $((Y + 410)) -ge 470 ] && [ $((Y + 410)) -le 550 ] || fail "not centred vertically: y=$Y"
+  # The window manager holds the window at its minimum when asked for less.
+  xdotool windowsize "$window" 500 400
+  sleep 1
+  local size
+  size=$(window_size "$window")
+  [ "${size%x*}" -ge 960 ] && [ "${size#*x}" -ge 640 ] || fail "resized below the minimum: $size"
+  if [ -n "${QUORVELL_TEST_RESULTS:-}" ]; then
+    sleep 2
+    import -window root "$QUORVELL_TEST_RESULTS/desktop-main-window.png"
+  fi
+}
+
+check_close_and_relaunch() {
+  start_shell "$QUORVELL_DESKTOP"
+  wait_for_main_window
+  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+  eventually is_hidden "$window" || fail "the main window is still shown after closing it"
+  sleep 1
+  kill -0 "$shell" 2>/dev/null || fail "the shell ended when its window was closed"
+  # A second launch hands over to the running shell and ends.
+  timeout 60 "$QUORVELL_DESKTOP" >"$work/second.log" 2>&1 || fail "the second launch failed: $(cat "$work/second.log")"
+  eventually main_window || fail "the second launch did not show the main window"
+  [ "$(main_window)" = "$window" ] || fail "a new main window appeared instead of the old one"
+}
+
+# The line the page reported under this name (its JSON value), or nothing.
+reported() { sed -n "s/.*QUORVELL-E2E {\"name\":\"$1\",\"value\":\(.*\)}\$/\1/p" "$work/shell.log" | head -1; }
+
+expect_report() {
+  local actual
+  actual=$(reported "$1")
+  [ "$actual" = "$2" ] || fail "$1: expected $2, got ${actual:-nothing}"
+}
+
+check_bridge() {
+  QUORVELL_DESKTOP_CONSOLE=1 start_shell "$QUORVELL_BRIDGE_CHECK"
+  eventually grep -q 'QUORVELL-E2E {"name":"done"' "$work/shell.log" || fail "the page did not finish"
+  expect_report bridge '"object"'
+  expect_report not_found '{"outcome":"rejected","type":"string","value":"Command open_External_url not found"}'
+  expect_report wrong_type '{"outcome":"rejected","type":"string","value":"invalid args `enabled` for command `set_launchd_autostart`: expected a boolean, found a string"}'
+  expect_report missing_key '{"outcome":"rejected","type":"string","value":"command test_server_connection missing required key token"}'
+  [ -n "$(reported several_at_once)" ] || fail "several requests at once got no replies"
+  expect_report foreign_frame '{"bridge":"undefined","reply":"{\"error\":\"the shell bridge is not available to this page\",\"ok\":false}"}'
+  expect_report quick_capture '{"visibility":"hidden","bridge":"object"}'
+}
+
+check_sigterm() {
+  start_shell "$QUORVELL_DESKTOP"
+  wait_for_main_window
+  local children
+  children=$(pgrep -P "$shell" | tr '\n' ' ')
+  kill -TERM "$shell"
+  local status=0
+  timeout 60 tail --pid="$shell" -f /dev/null || fail "the shell did not end after SIGTERM"
+  wait "$shell" || status=$?
+  [ "$status" -eq 0 ] || fail "the shell ended with status $status after SIGTERM"
+  for child in $children; do
+    eventually bash -c "! kill -0 $child 2>/dev/null" || fail "web process $child outlived the shell"
+  done
+}
+
+start_desktop_session
+"check_$check"
+echo "ok: $check"
