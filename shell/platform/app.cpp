@@ -20,6 +20,17 @@ struct AppCore {
   mutable std::mutex registry_mutex;
   std::map<std::string, std::shared_ptr<Window>, std::less<>> windows;
   std::map<std::string, std::shared_ptr<Tray>, std::less<>> trays;
+
+  // Handlers and facilities hold App handles, so they keep the core alive: dropped once the
+  // loop has ended.
+  void release_handlers() {
+    invoke = nullptr;
+    setup = nullptr;
+    window_event = nullptr;
+    global_shortcuts.reset();
+    std::lock_guard lock(registry_mutex);
+    trays.clear();
+  }
 };
 
 namespace {
@@ -114,6 +125,7 @@ std::expected<int, App::RunFailure> App::run(RunEventHandler handler) const {
 
   auto result = core.backend->run(core.config, std::move(events));
   core.runtime.shutdown();
+  core.release_handlers();
   if (!result) return std::unexpected(RunFailure{RunFailure::Stage::Build, result.error()});
   if (setup_failure) return std::unexpected(*setup_failure);
   return *result;

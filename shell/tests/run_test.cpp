@@ -93,6 +93,8 @@ TEST(ShellBuild, RegistersTheFacilitiesAndTheEngineSlot) {
   EXPECT_TRUE(shell.app.state<daemon_health::SidecarState>());
   EXPECT_TRUE(shell.app.notifier());
   EXPECT_TRUE(shell.app.global_shortcuts());
+  shell.app.request_exit(0);
+  EXPECT_EQ(run_shell(shell.app), 0);
 }
 
 TEST(ShellBuild, AWindowThatCannotBeCreatedStopsStartUpWithTheMessage) {
