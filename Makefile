@@ -34,7 +34,7 @@ bench: setup web
 	@tools/run-benchmarks.sh $(BUILD_DIR)
 
 run: setup build
-	@echo "quorvell-ocr is built in $(BUILD_DIR)/bin; see README.md for how to use it."
+	@tools/run-desktop.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) web/dist

@@ -23,7 +23,7 @@ inline constexpr std::string_view kDevServerUrl = "http://127.0.0.1:5173/";
 // The two windows, "main" and "quick-capture", loading their pages under the base URL.
 [[nodiscard]] std::vector<platform::WindowConfig> manifest_windows(std::string_view base_url);
 
-// The 32 x 32 default window icon: the monogram on the dark rounded square.
+// The 32 x 32 default window icon (icons/32x32.png, made at build time).
 [[nodiscard]] platform::Icon default_window_icon();
 
 // The whole manifest, or why it could not be made.
