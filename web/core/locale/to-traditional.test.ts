@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { CHARACTER_PAIRS } from './traditional-tables';
+import { CHARACTER_PAIRS, PHRASE_PAIRS } from './traditional-tables';
 import { toTraditional } from './to-traditional';
 
 describe('toTraditional', () => {
@@ -52,5 +52,26 @@ describe('toTraditional', () => {
     expect(new Set(covered).size).toBe(634);
     const unchanged = [...covered].filter((character) => toTraditional(character) === character);
     expect(unchanged).toEqual([]);
+  });
+});
+
+describe('toTraditional on long texts', () => {
+  // The plain reading of the rules: every phrase over the whole text in order, then characters.
+  function reference(text: string): string {
+    let result = text;
+    for (const [simplified, traditional] of PHRASE_PAIRS) result = result.replaceAll(simplified, traditional);
+    return [...result].map((character) => toTraditional(character)).join('');
+  }
+
+  it('converts texts far longer than one piece exactly as the whole text at once', () => {
+    // Phrases, the order-sensitive pairs and halves of phrases, with few cut points between them.
+    const words = [...PHRASE_PAIRS.map(([simplified]) => simplified), '账本地', '守护进代码', '新创建', '发提交', '代', '码', '守护进', '\n', ' '];
+    let seed = 7;
+    const random = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
+    for (const length of [40_000, 120_000]) {
+      let text = '';
+      while (text.length < length) text += words[Math.floor(random() * words.length)];
+      expect(toTraditional(text)).toBe(reference(text));
+    }
   });
 });

@@ -21,6 +21,31 @@ function buildCharacterTable(): Uint16Array {
 
 const UTF16 = new TextDecoder('utf-16le');
 
+// Characters that occur in some phrase or its replacement. No phrase match can span any other
+// character, nor can a replacement create one across it, so the text can be cut there and each
+// piece converted on its own with the same result; pieces that fit the processor's cache make
+// the many passes of the phrase table much cheaper on long texts.
+const PHRASE_ALPHABET = new Set(PHRASE_PAIRS.flatMap(([simplified, traditional]) => [...simplified, ...traditional]));
+const PIECE_LENGTH = 32 * 1024;
+
+function replacePhrases(text: string): string {
+  let result = text;
+  for (const [simplified, traditional] of PHRASE_PAIRS) result = result.replaceAll(simplified, traditional);
+  return result;
+}
+
+function replacePhrasesInPieces(text: string): string {
+  if (text.length <= PIECE_LENGTH) return replacePhrases(text);
+  const pieces: string[] = [];
+  for (let start = 0; start < text.length; ) {
+    let end = Math.min(text.length, start + PIECE_LENGTH);
+    while (end < text.length && PHRASE_ALPHABET.has(text[end]!)) end += 1;
+    pieces.push(replacePhrases(text.slice(start, end)));
+    start = end;
+  }
+  return pieces.join('');
+}
+
 function mapCharacters(text: string): string {
   const codes = new Uint16Array(text.length);
   let changed = false;
@@ -38,7 +63,5 @@ function mapCharacters(text: string): string {
  * each over the whole text; then character by character. Anything not covered stays as it is.
  */
 export function toTraditional(text: string): string {
-  let result = text;
-  for (const [simplified, traditional] of PHRASE_PAIRS) result = result.replaceAll(simplified, traditional);
-  return mapCharacters(result);
+  return mapCharacters(replacePhrasesInPieces(text));
 }
