@@ -24,8 +24,9 @@ const WIDE = { width: 1440, height: 900 };
 const PHONE = { width: 390, height: 844 };
 
 /** What says the live socket is connected: a text in the wide layout, the dot on a phone. */
+const LIVE_SYNC = /^(Live Sync|实时同步)$/;
 const liveSync = (page: Page, viewport: typeof WIDE) =>
-  viewport === PHONE ? page.getByRole('img', { name: 'Live Sync' }) : page.getByText('Live Sync');
+  viewport === PHONE ? page.getByRole('img', { name: LIVE_SYNC }) : page.getByText(LIVE_SYNC);
 
 /** A fresh browser profile holding the engine token and, optionally, a stored locale. */
 async function pairedPage(viewport = WIDE, locale = 'en-US'): Promise<{ context: BrowserContext; page: Page }> {

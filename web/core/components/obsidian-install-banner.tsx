@@ -31,8 +31,8 @@ export function ObsidianInstallBanner({ health, onConfigure, dismissible = false
   };
 
   return (
-    <aside className="qv-surface-card relative mb-4 rounded-xl border border-violet-500/40 bg-violet-950/30 p-4 text-sm">
-      <h2 className="pr-8 font-semibold text-violet-200">
+    <aside className="qv-surface-card relative mb-4 rounded-xl border border-indigo-500/40 bg-indigo-950/40 p-4 text-sm">
+      <h2 className="pr-8 font-semibold text-indigo-200">
         {tx(
           '未检测到本机安装 Obsidian，建议安装以解锁完整知识库体验',
           'Obsidian not detected locally — install it for the full knowledge-base experience',
@@ -48,7 +48,7 @@ export function ObsidianInstallBanner({ health, onConfigure, dismissible = false
         <button
           type="button"
           onClick={() => void openExternal(downloadUrl)}
-          className="inline-flex items-center gap-1 rounded-lg bg-violet-600 px-3 py-1.5 text-xs font-medium text-white hover:bg-violet-500"
+          className="inline-flex items-center gap-1 rounded-lg bg-indigo-600 px-3 py-1.5 text-xs font-medium text-white hover:bg-indigo-500"
         >
           <Download size={14} aria-hidden="true" />
           {tx('前往官网下载 Obsidian', 'Download Obsidian')}
