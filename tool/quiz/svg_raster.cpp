@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tool/image/decode_image.h"
+
 namespace quorvell::quiz {
 namespace {
 
@@ -33,7 +35,13 @@ NaturalSize natural_size(RsvgHandle* handle) {
 }
 
 // Cairo's largest image side; a bigger bitmap cannot be made.
-constexpr double kMaxPixels = 32767;
+constexpr double kMaxSide = 32767;
+
+// A diagram may not cost more memory than the largest image file the tool decodes.
+bool too_large(double width, double height) {
+  return width > kMaxSide || height > kMaxSide ||
+         width * height > static_cast<double>(tool::kMaxImagePixels);
+}
 
 int pixels(double length) {
   return std::max(1, static_cast<int>(std::round(length)));
@@ -53,7 +61,7 @@ SurfacePtr load_svg_as_image(std::string_view markup) {
   rsvg_handle_set_dpi(handle.get(), kDotsPerInch);
   NaturalSize size = natural_size(handle.get());
   if (!(size.width > 1 && size.height > 1)) size = NaturalSize{420, 150};
-  if (2 * size.width > kMaxPixels || 2 * size.height > kMaxPixels) return nullptr;
+  if (too_large(2 * size.width, 2 * size.height)) return nullptr;
 
   SurfacePtr image{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(2 * size.width),
                                               pixels(2 * size.height))};

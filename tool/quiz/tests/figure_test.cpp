@@ -56,8 +56,11 @@ TEST(SvgRaster, RasterisesAtTwiceTheNaturalSize) {
   }
 }
 
-TEST(SvgRaster, UnreadableMarkupGivesNothing) {
-  for (const std::string markup : {"", "not svg", "<svg", "<html><body/></html>"}) {
+TEST(SvgRaster, UnreadableOrOversizedMarkupGivesNothing) {
+  const std::string huge =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="8000" height="8000"/>)";
+  for (const std::string& markup : {std::string(), std::string("not svg"), std::string("<svg"),
+                                    std::string("<html><body/></html>"), huge}) {
     EXPECT_FALSE(load_svg_as_image(markup)) << markup;
   }
 }
