@@ -63,7 +63,8 @@ std::expected<std::vector<BundleFile>, std::string> read_bundle(const std::files
     std::ostringstream content;
     content << in.rdbuf();
     if (!in) return std::unexpected("reading '" + it->path().string() + "' failed");
-    std::string path = "/" + it->path().lexically_relative(root).generic_string();
+    std::string path = "/";
+    path += it->path().lexically_relative(root).generic_string();
     std::string bytes = content.str();
     files.push_back(BundleFile{path, media_type_for(path, bytes), std::move(bytes)});
   }

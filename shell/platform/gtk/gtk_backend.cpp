@@ -4,8 +4,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "platform/gtk/bridge_script.h"
 #include "platform/gtk/gtk_window.h"
@@ -19,8 +17,13 @@ constexpr std::string_view kSchemeOrigin = "quorvell://localhost/";
 
 // The program's own command line, so a second launch forwards it to the running instance.
 std::vector<std::string> own_command_line() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  gchar* contents = nullptr;
+  gsize length = 0;
+  std::string all;
+  if (g_file_get_contents("/proc/self/cmdline", &contents, &length, nullptr)) {
+    all.assign(contents, length);
+    g_free(contents);
+  }
   std::vector<std::string> arguments;
   for (std::size_t start = 0; start < all.size();) {
     std::size_t end = all.find('\0', start);
