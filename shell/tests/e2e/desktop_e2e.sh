@@ -5,6 +5,12 @@
 # QUORVELL_DESKTOP names the program; QUORVELL_BRIDGE_CHECK the same shell built with a page that
 # calls the bridge. A screenshot of the main window lands in $QUORVELL_TEST_RESULTS when set.
 set -euo pipefail
+# Each check runs in its own network namespace, so the engine address 127.0.0.1:18790 that the
+# shell and its page use is private to the check.
+if [ -z "${QUORVELL_E2E_NETNS:-}" ]; then
+  exec unshare --net env QUORVELL_E2E_NETNS=1 "$0" "$@"
+fi
+ip link set lo up
 check=$1
 work=$(mktemp -d)
 pids=()
@@ -103,16 +109,39 @@ expect_report() {
   [ "$actual" = "$2" ] || fail "$1: expected $2, got ${actual:-nothing}"
 }
 
+# A stand-in for the engine's health answer on 127.0.0.1:18790 that allows any origin and writes
+# down each request's method and Origin header.
+start_engine_stand_in() {
+  node -e '
+    const fs = require("fs");
+    require("http").createServer((req, res) => {
+      fs.appendFileSync(process.argv[1], req.method + " " + (req.headers.origin || "-") + "\n");
+      res.setHeader("Access-Control-Allow-Origin", req.headers.origin || "*");
+      res.setHeader("Access-Control-Allow-Headers", "authorization");
+      res.writeHead(200, { "Content-Type": "application/json" });
+      res.end(req.method === "OPTIONS" ? "" : JSON.stringify({ status: "ok" }));
+    }).listen(18790, "127.0.0.1");
+  ' "$work/engine-requests" &
+  pids+=($!)
+  eventually bash -c "exec 3<>/dev/tcp/127.0.0.1/18790" || fail "the engine stand-in did not start"
+}
+
 check_bridge() {
+  start_engine_stand_in
   QUORVELL_DESKTOP_CONSOLE=1 start_shell "$QUORVELL_BRIDGE_CHECK"
   eventually grep -q 'QUORVELL-E2E {"name":"done"' "$work/shell.log" || fail "the page did not finish"
   expect_report bridge '"object"'
+  expect_report module_script true
   expect_report not_found '{"outcome":"rejected","type":"string","value":"Command open_External_url not found"}'
   expect_report wrong_type '{"outcome":"rejected","type":"string","value":"invalid args `enabled` for command `set_launchd_autostart`: expected a boolean, found a string"}'
   expect_report missing_key '{"outcome":"rejected","type":"string","value":"command test_server_connection missing required key token"}'
   [ -n "$(reported several_at_once)" ] || fail "several requests at once got no replies"
   expect_report foreign_frame '{"bridge":"undefined","reply":"{\"error\":\"the shell bridge is not available to this page\",\"ok\":false}"}'
   expect_report quick_capture '{"visibility":"hidden","bridge":"object"}'
+  # The page's cross-origin request reaches the engine with our origin, preflight included.
+  expect_report engine_request '{"outcome":"resolved","type":"object","value":{"status":200,"body":{"status":"ok"}}}'
+  grep -qx 'OPTIONS quorvell://localhost' "$work/engine-requests" || fail "no preflight from quorvell://localhost: $(cat "$work/engine-requests")"
+  grep -qx 'GET quorvell://localhost' "$work/engine-requests" || fail "no request from quorvell://localhost: $(cat "$work/engine-requests")"
 }
 
 check_sigterm() {
