@@ -2,6 +2,8 @@
 
 #include "quiz_fixtures.h"
 #include "tool/quiz/atomic_output.h"
+#include "tool/quiz/image_file.h"
+#include "tool/quiz/quiz_sheet.h"
 #include "tool/quiz/sheet_writer.h"
 
 namespace quorvell::quiz {
@@ -127,6 +129,34 @@ TEST_F(TextFlow, SplitNeverCutsAWordOrCharacterAcrossPages) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) read_back += lines[i].text;
   }
   EXPECT_EQ(without_spaces(read_back), without_spaces(text));
+}
+
+TEST_F(TextFlow, QuestionStartsOnTheNextPageOnlyWithinTheLast88Points) {
+  // How far the sheet heading moves the cursor, measured on a page of its own.
+  draw_quiz_sheet(writer(), QuizPdfInput{"标题", "", true, {}}, load_image_file);
+  const double heading = kWritingTop - writer().y();
+  // Two more sheets, each on a fresh page, set up so that their question's turn comes with
+  // 88.5 and with 87.5 points left above the bottom limit.
+  for (const auto& [index, room] : {std::pair{5, 88.5}, std::pair{6, 87.5}}) {
+    writer().page_break();
+    writer().move_to(kBottomLimit + room + heading);
+    QuizPdfQuestion question;
+    question.index = index;
+    question.stem = "题干";
+    draw_quiz_sheet(writer(), QuizPdfInput{"标题", "", true, {question}}, load_image_file);
+  }
+  const PdfProbe pdf = finish();
+  std::vector<int> title_pages;
+  int question_5_page = -1;
+  int question_6_page = -1;
+  for (const auto& [page, line] : pdf.all_lines()) {
+    if (line.text == "标题") title_pages.push_back(page);
+    if (line.text.starts_with("第 5 题")) question_5_page = page;
+    if (line.text.starts_with("第 6 题")) question_6_page = page;
+  }
+  ASSERT_EQ(title_pages.size(), 3U);
+  EXPECT_EQ(question_5_page, title_pages[1]);
+  EXPECT_EQ(question_6_page, title_pages[2] + 1);
 }
 
 }  // namespace
