@@ -115,6 +115,29 @@ describe('the connected frame', () => {
   });
 });
 
+describe('navigation and the inspector', () => {
+  it('shows the inspected item, hands navigation targets on, and hides the inspector in chat', async () => {
+    const user = userEvent.setup();
+    setAuthToken('qv_t');
+    stubEngine(engineRoutes());
+    renderApp();
+    const inspector = await screen.findByRole('complementary', { name: '上下文侧栏 (Inspector)' });
+    expect(within(inspector).getByText('点击收件箱或待办条目，在此查看详情与关联上下文。')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'inspect' }));
+    expect(within(inspector).getByText('today item')).toBeInTheDocument();
+    expect(within(inspector).getByText(/line 1\s+line 2/).textContent).toBe('line 1\nline 2');
+
+    await user.click(screen.getByRole('button', { name: 'open note' }));
+    expect(within(screen.getByRole('region', { name: 'section obsidian' })).getByText('doc doc-9')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'open chat' }));
+    expect(within(screen.getByRole('region', { name: 'section chat' })).getByText('conversation conv-3')).toBeInTheDocument();
+    expect(screen.queryByRole('complementary', { name: '上下文侧栏 (Inspector)' })).not.toBeInTheDocument();
+    // A target stays set until replaced.
+    await user.click(within(screen.getByRole('navigation', { name: 'Quorvell' })).getByRole('button', { name: 'Obsidian 笔记' }));
+    expect(screen.getByText('doc doc-9')).toBeInTheDocument();
+  });
+});
+
 describe('live events', () => {
   async function connectedApp() {
     setAuthToken('qv_t');
