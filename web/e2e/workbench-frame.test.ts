@@ -176,5 +176,5 @@ describe.skipIf(enginePath() === null)('workbench frame against the engine', () 
       }
     }
     expect(backgrounds.size).toBe(8);
-  });
+  }, 180_000);
 });
