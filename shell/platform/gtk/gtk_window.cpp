@@ -94,6 +94,8 @@ void GtkShellWindow::build(GtkApplication* application, WebKitWebContext* contex
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
   }
+  // The web view takes dropped files by default.
+  if (!config_.file_drop) gtk_drag_dest_unset(GTK_WIDGET(view_));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   connect_signals();
   webkit_web_view_load_uri(view_, config_.url.c_str());

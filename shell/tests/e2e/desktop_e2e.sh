@@ -81,6 +81,10 @@ check_main_window() {
   local size
   size=$(window_size "$window")
   [ "${size%x*}" -ge 960 ] && [ "${size#*x}" -ge 640 ] || fail "resized below the minimum: $size"
+  # Both windows share one web process.
+  local web_processes
+  web_processes=$(pgrep -P "$shell" -f WebKitWebProcess | wc -l)
+  [ "$web_processes" -eq 1 ] || fail "$web_processes web processes for the two windows"
   if [ -n "${QUORVELL_TEST_RESULTS:-}" ]; then
     sleep 2
     import -window root "$QUORVELL_TEST_RESULTS/desktop-main-window.png"
