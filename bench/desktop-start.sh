@@ -22,14 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-dbus-daemon --session --nofork --print-address=6 6>"$work/bus" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/bus" ] && break; sleep 0.1; done
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+source tools/private-display.sh
+start_private_display
 
 # The page for Chromium, with the single-page fallback to index.html as the shell serves it.
 node -e '
@@ -47,7 +41,7 @@ node -e '
   server.listen(0, "127.0.0.1", () => console.log(server.address().port));
 ' "$page" >"$work/port" &
 pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+eventually test -s "$work/port" || { echo "desktop-start: no page server" >&2; exit 1; }
 url="http://127.0.0.1:$(cat "$work/port")/"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

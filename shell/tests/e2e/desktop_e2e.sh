@@ -26,21 +26,10 @@ fail() {
   exit 1
 }
 
-# Waits up to 60 seconds for a command to succeed.
-eventually() {
-  for _ in $(seq 1 120); do "$@" >/dev/null 2>&1 && return 0; sleep 0.5; done
-  return 1
-}
+source "$(dirname "$0")/../../../tools/private-display.sh"
 
 start_desktop_session() {
-  Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-  pids+=($!)
-  eventually test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")"
-  dbus-daemon --session --nofork --print-address=6 6>"$work/bus" 2>/dev/null &
-  pids+=($!)
-  eventually test -s "$work/bus" || fail "the D-Bus session did not start"
-  export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+  start_private_display || fail "no private display"
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
   export HOME=$work/home QUORVELL_HOME=$work/home/.quorvell
