@@ -4,6 +4,8 @@
 # (144 dpi, 1191 x 1684), with the same languages and engine, and OMP_THREAD_LIMIT=1 (its fastest
 # setting here); our time includes rasterising. Prints time per page, the character error rate
 # of both against the known text, and our peak memory at 5 and at 20 pages, each with its ratio.
+# The peer's error rate is also shown on pages drawn by Poppler through Cairo (pdftocairo), the
+# rasteriser quorvell-ocr uses, to separate the rasteriser's share from the recogniser's.
 set -euo pipefail
 bin=${QUORVELL_BUILD_DIR:?set QUORVELL_BUILD_DIR to a release build}/bin
 pages=${OCR_BENCH_PAGES:-4}
@@ -17,6 +19,11 @@ ls "$work"/page-*.png >"$work/list.txt"
 hyperfine --style basic --runs 3 --export-json "$work/times.json" \
   -n quorvell-ocr "'$bin/quorvell-ocr' ocr '$work/doc.pdf' --max-pages $pages >'$work/ours.json'" \
   -n tesseract "OMP_THREAD_LIMIT=1 tesseract '$work/list.txt' '$work/peer' -l chi_sim+chi_tra+eng --oem 1 -c preserve_interword_spaces=1 2>/dev/null"
+
+pdftocairo -r 144 -l "$pages" -png "$work/doc.pdf" "$work/cairo"
+ls "$work"/cairo-*.png >"$work/cairo-list.txt"
+OMP_THREAD_LIMIT=1 tesseract "$work/cairo-list.txt" "$work/peer-cairo" -l chi_sim+chi_tra+eng \
+  --oem 1 -c preserve_interword_spaces=1 2>/dev/null
 
 peak_kib() { /usr/bin/time -f %M "$bin/quorvell-ocr" ocr "$work/doc.pdf" --max-pages "$1" 2>&1 >/dev/null | tail -1; }
 mem5=$(peak_kib 5)
@@ -50,13 +57,14 @@ truth = open(f"{work}/truth.txt", encoding="utf-8").read().split("\f")[:pages]
 ours = json.load(open(f"{work}/ours.json", encoding="utf-8"))["pages"]
 peer = open(f"{work}/peer.txt", encoding="utf-8").read().split("\f")[:pages]
 times = {r["command"]: min(r["times"]) / pages for r in json.load(open(f"{work}/times.json"))["results"]}
+peer_cairo = open(f"{work}/peer-cairo.txt", encoding="utf-8").read().split("\f")[:pages]
 ours_cer, peer_cer = cer(ours, truth), cer(peer, truth)
 
 print(f"ocr, {pages} A4 pages (best of 3 runs)")
 print(f"  time per page: quorvell-ocr {times['quorvell-ocr']:.3f} s, tesseract {times['tesseract']:.3f} s,"
       f" ratio {times['quorvell-ocr'] / times['tesseract']:.2f} (target <= 1.05)")
 print(f"  character error rate: quorvell-ocr {ours_cer:.4f}, tesseract {peer_cer:.4f}"
-      f" (target: ours <= peer's)")
+      f" (target: ours <= peer's); tesseract on Cairo-drawn pages {cer(peer_cairo, truth):.4f}")
 print(f"  peak memory: 5 pages {mem5 / 1024:.1f} MiB, 20 pages {mem20 / 1024:.1f} MiB,"
       f" ratio {mem20 / mem5:.3f} (target within 10 %)")
 PY
