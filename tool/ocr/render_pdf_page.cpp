@@ -32,10 +32,12 @@ std::optional<PixelSize> page_pixel_size(const PageBox& box, double scale, doubl
   return PixelSize{to_pixels(width), to_pixels(height)};
 }
 
-SurfacePtr render_pdf_page(PopplerPage& page, double scale, double max_dim) {
+SurfacePtr render_pdf_page(PopplerPage& page, double scale, double max_dim, int oversample) {
   const PageBox box = drawing_box(page);
-  const auto size = page_pixel_size(box, scale, max_dim);
+  auto size = page_pixel_size(box, scale, max_dim);
   if (!size) return nullptr;
+  size->width *= oversample;
+  size->height *= oversample;
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size->width, size->height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
 

@@ -33,8 +33,9 @@ struct SurfaceDeleter {
 // A Cairo image surface, 32 bits per pixel, premultiplied alpha.
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-// Draws `page` on opaque white at the size page_pixel_size gives for its box; null when the box
-// is empty or the bitmap cannot be made.
-[[nodiscard]] SurfacePtr render_pdf_page(PopplerPage& page, double scale, double max_dim);
+// Draws `page` on opaque white at the size page_pixel_size gives for its box, times `oversample`
+// in each direction; null when the box is empty or the bitmap cannot be made.
+[[nodiscard]] SurfacePtr render_pdf_page(PopplerPage& page, double scale, double max_dim,
+                                         int oversample = 1);
 
 }  // namespace quorvell::tool

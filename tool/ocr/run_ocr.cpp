@@ -15,6 +15,12 @@ namespace {
 // Pixels per inch of a page drawn at kOcrScale pixels per point.
 constexpr int kOcrDpi = 144;
 
+// Pages are drawn at twice the bitmap's density and averaged down. Cairo places each glyph on a
+// whole pixel, which at this size shifts letters by up to half a pixel and makes the recogniser
+// run English words together; drawing finer halves that error. On mixed Chinese and English
+// pages this cuts the character error rate about threefold (bench/ocr.sh).
+constexpr int kOcrOversample = 2;
+
 OcrOutput run_image_ocr(const std::string& path, TextRecognizer& recognizer) {
   auto image = decode_image_file(path);
   if (!image) return ocr_failure(0, "Failed to load image");
@@ -33,9 +39,9 @@ OcrOutput run_image_ocr(const std::string& path, TextRecognizer& recognizer) {
 std::string recognize_pdf_page(const PdfDocument& document, int index, TextRecognizer& recognizer) {
   const PopplerPagePtr page = document.page(index);
   if (!page) return {};
-  const SurfacePtr surface = render_pdf_page(*page, kOcrScale, kOcrMaxDim);
+  const SurfacePtr surface = render_pdf_page(*page, kOcrScale, kOcrMaxDim, kOcrOversample);
   if (!surface) return {};
-  const PixPtr pix = surface_to_pix(*surface, kOcrDpi);
+  const PixPtr pix = surface_to_reduced_pix(*surface, kOcrDpi, kOcrOversample);
   if (!pix) return {};
   return recognizer.recognize_text(*pix).value_or(std::string{});
 }

@@ -31,4 +31,13 @@ PixPtr surface_to_pix(cairo_surface_t& surface, int dpi) {
   return pix;
 }
 
+PixPtr surface_to_reduced_pix(cairo_surface_t& surface, int dpi, int factor) {
+  PixPtr full = surface_to_pix(surface, dpi);
+  if (!full || factor == 1) return full;
+  const float reduction = 1.0f / static_cast<float>(factor);
+  PixPtr reduced(pixScaleAreaMap(full.get(), reduction, reduction));
+  if (reduced) pixSetResolution(reduced.get(), dpi, dpi);
+  return reduced;
+}
+
 }  // namespace quorvell::tool

@@ -9,4 +9,8 @@ namespace quorvell::tool {
 // the surface is not a 32-bit image or the copy cannot be made.
 [[nodiscard]] PixPtr surface_to_pix(cairo_surface_t& surface, int dpi);
 
+// The same copy reduced `factor` times in each direction by averaging each factor x factor block
+// (a surface drawn with render_pdf_page's `oversample` back at its plain size).
+[[nodiscard]] PixPtr surface_to_reduced_pix(cairo_surface_t& surface, int dpi, int factor);
+
 }  // namespace quorvell::tool

@@ -7,6 +7,7 @@
 
 #include "tool/ocr/pdf_document.h"
 #include "tool/ocr/run_ocr.h"
+#include "tool/ocr/surface_to_pix.h"
 #include "tool/render/run_render_pdf.h"
 #include "tool/testing/fixture_documents.h"
 #include "tool/tests/temp_dir.h"
@@ -53,21 +54,25 @@ std::uint32_t pixel(cairo_surface_t& surface, int x, int y) {
   return value;
 }
 
+// The only page of a PDF with the given media box and content stream; null when it cannot be read.
+PopplerPagePtr one_page(const testing::TempDir& dir, const std::string& media_box,
+                        const std::string& content) {
+  const auto path = dir.file("page.pdf");
+  const bool written = testing::write_raw_pdf(
+      path,
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [" + media_box +
+           "] /Contents 4 0 R /Resources << >> >>",
+       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
+  auto document = written ? PdfDocument::open(path) : std::unexpected(std::string("not written"));
+  return document ? document->page(0) : nullptr;
+}
+
 // A page whose media box does not start at the origin, with a red square in its lower-left
 // corner and nothing else: the square must land in the bitmap's lower-left corner on white.
 TEST(RenderPdfPage, DrawsTheMediaBoxFromItsOriginOnWhite) {
   testing::TempDir dir;
-  const auto path = dir.file("offset.pdf");
-  const std::string content = "1 0 0 rg 100 100 50 50 re f";
-  ASSERT_TRUE(testing::write_raw_pdf(
-      path, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-             "<< /Type /Page /Parent 2 0 R /MediaBox [100 100 300 400] /Contents 4 0 R "
-             "/Resources << >> >>",
-             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                 "\nendstream"}));
-  const auto document = PdfDocument::open(path);
-  ASSERT_TRUE(document.has_value()) << document.error();
-  const auto page = document->page(0);
+  const auto page = one_page(dir, "100 100 300 400", "1 0 0 rg 100 100 50 50 re f");
   ASSERT_TRUE(page);
   const SurfacePtr surface = render_pdf_page(*page, 2, 2200);
   ASSERT_TRUE(surface);
@@ -79,6 +84,32 @@ TEST(RenderPdfPage, DrawsTheMediaBoxFromItsOriginOnWhite) {
   EXPECT_EQ(pixel(*surface, 150, 550), kWhite);
   EXPECT_EQ(pixel(*surface, 50, 450), kWhite);
   EXPECT_EQ(pixel(*surface, 395, 5), kWhite);
+}
+
+// Drawn twice as fine and averaged back: the same bitmap size, the square where it was, and its
+// edge blended into the pixel it crosses.
+TEST(RenderPdfPage, OversampledPagesReduceToThePlainSize) {
+  testing::TempDir dir;
+  const auto page = one_page(dir, "0 0 100 100", "0 0 0 rg 0 0 50.25 100 re f");
+  ASSERT_TRUE(page);
+  const SurfacePtr surface = render_pdf_page(*page, 1, 2200, 2);
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(cairo_image_surface_get_width(surface.get()), 200);
+  const PixPtr pix = surface_to_reduced_pix(*surface, 144, 2);
+  ASSERT_TRUE(pix);
+  EXPECT_EQ(pixGetWidth(pix.get()), 100);
+  EXPECT_EQ(pixGetHeight(pix.get()), 100);
+  EXPECT_EQ(pixGetXRes(pix.get()), 144);
+  const auto grey = [&pix](int x) {
+    l_int32 red = 0, green = 0, blue = 0;
+    pixGetRGBPixel(pix.get(), x, 50, &red, &green, &blue);
+    return red;
+  };
+  EXPECT_EQ(grey(10), 0);
+  EXPECT_EQ(grey(49), 0);
+  EXPECT_EQ(grey(51), 255);
+  // The edge at 50.25 points covers a quarter of pixel 50: three quarters of white remain.
+  EXPECT_NEAR(grey(50), 191, 2);
 }
 
 TEST(RenderPdfPage, AZeroWidthMediaBoxGivesNothing) {
