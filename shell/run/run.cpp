@@ -82,25 +82,29 @@ int run_shell(const platform::App& app) {
   return 1;
 }
 
-void run() {
-  auto manifest = make_manifest_on_large_stack(&manifest::make_manifest);
+int start_shell(const ManifestFactory& make_manifest, const BackendFactory& make_backend) {
+  auto manifest = make_manifest_on_large_stack(make_manifest);
   if (!manifest) {
     std::fprintf(stderr, "the generated manifest failed during creation: %s\n",
                  manifest.error().c_str());
-    std::exit(kManifestFailureStatus);
+    return kManifestFailureStatus;
   }
-  auto backend = platform::make_default_backend();
+  auto backend = make_backend();
   if (!backend) {
     std::fprintf(stderr, "error while building Quorvell desktop shell: %s\n",
                  backend.error().c_str());
-    std::exit(1);
+    return 1;
   }
   auto app = build_shell(std::move(*backend), std::move(*manifest));
   if (!app) {
     std::fprintf(stderr, "error while building Quorvell desktop shell: %s\n", app.error().c_str());
-    std::exit(1);
+    return 1;
   }
-  std::exit(run_shell(*app));
+  return run_shell(*app);
+}
+
+void run() {
+  std::exit(start_shell(&manifest::make_manifest, &platform::make_default_backend));
 }
 
 }  // namespace quorvell

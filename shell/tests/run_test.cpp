@@ -108,6 +108,41 @@ TEST(ShellBuild, AWindowThatCannotBeCreatedStopsStartUpWithTheMessage) {
             "error while building Quorvell desktop shell: window 'main': no display\n");
 }
 
+TEST(ShellStart, ExitStatusAndMessageForEachFailure) {
+  auto good_manifest = []() -> std::expected<platform::AppConfig, std::string> {
+    return testing_support::two_window_config();
+  };
+  auto bad_manifest = []() -> std::expected<platform::AppConfig, std::string> {
+    return std::unexpected("no /index.html");
+  };
+  auto no_display = []() -> std::expected<std::unique_ptr<platform::Backend>, std::string> {
+    return std::unexpected("cannot open a display");
+  };
+  auto exiting = []() -> std::expected<std::unique_ptr<platform::Backend>, std::string> {
+    auto backend = std::make_unique<HeadlessBackend>();
+    backend->request_exit(0);
+    return backend;
+  };
+  struct Case {
+    ManifestFactory manifest;
+    BackendFactory backend;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {bad_manifest, exiting, 101,
+       "the generated manifest failed during creation: no /index.html\n"},
+      {good_manifest, no_display, 1,
+       "error while building Quorvell desktop shell: cannot open a display\n"},
+      {good_manifest, exiting, 0, ""},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start_shell(c.manifest, c.backend), c.status);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+  }
+}
+
 TEST(AppState, RegisteringATypeTwiceStopsTheProcess) {
   struct Slot {};
   platform::Builder builder(std::make_unique<HeadlessBackend>());
