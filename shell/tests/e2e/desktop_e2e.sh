@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Desktop end-to-end checks of quorvell-desktop: the real program in its own X server (Xvfb)
 # with a window manager (openbox), a private D-Bus session and a temporary HOME.
-# Usage: desktop_e2e.sh main_window|close_and_relaunch|bridge|sigterm
+# Usage: desktop_e2e.sh main_window|close_and_relaunch|bridge|sigterm|engine_child
 # QUORVELL_DESKTOP names the program; QUORVELL_BRIDGE_CHECK the same shell built with a page that
-# calls the bridge. A screenshot of the main window lands in $QUORVELL_TEST_RESULTS when set.
+# calls the bridge; QUORVELL_FAKE_ENGINE a stand-in engine that records its starts in its home.
+# A screenshot of the main window lands in $QUORVELL_TEST_RESULTS when set.
 set -euo pipefail
 # Each check runs in its own network namespace, so the engine address 127.0.0.1:18790 that the
 # shell and its page use is private to the check.
@@ -150,6 +151,25 @@ check_sigterm() {
   for child in $children; do
     eventually bash -c "! kill -0 $child 2>/dev/null" || fail "web process $child outlived the shell"
   done
+}
+
+# The shell starts the engine shipped beside it as its own child, and quitting ends that child.
+check_engine_child() {
+  mkdir -p "$work/bundle"
+  cp "$QUORVELL_DESKTOP" "$work/bundle/quorvell-desktop"
+  cp "$QUORVELL_FAKE_ENGINE" "$work/bundle/quorvell-daemon"
+  start_shell "$work/bundle/quorvell-desktop"
+  wait_for_main_window
+  eventually bash -c "exec 3<>/dev/tcp/127.0.0.1/18790" || fail "no engine answers on port 18790"
+  local engine
+  engine=$(cat "$QUORVELL_HOME/starts.log")
+  [ "$(ps -o ppid= -p "$engine" | tr -d ' ')" = "$shell" ] || fail "the engine is not the shell's child"
+  grep -q "fake engine $engine says hello on stderr" "$QUORVELL_HOME/logs/sidecar.log" ||
+    fail "the engine's output is not in sidecar.log"
+  kill -TERM "$shell"
+  timeout 60 tail --pid="$shell" -f /dev/null || fail "the shell did not end"
+  eventually bash -c "! kill -0 $engine 2>/dev/null" || fail "engine $engine outlived the shell"
+  [ "$(wc -l <"$QUORVELL_HOME/starts.log")" -eq 1 ] || fail "more than one engine was started"
 }
 
 start_desktop_session
