@@ -9,7 +9,12 @@ namespace quorvell::quiz {
 namespace {
 
 constexpr const char* kPreferredFamily = "PingFang SC";
-constexpr const char* kFallbackFamily = "Noto Sans CJK SC";
+// Cairo 1.16's CFF subsetter drops a local subroutine that 如 in Noto Sans CJK SC Regular calls
+// after its hint mask, so the glyph comes out blank whenever no other character on the sheet
+// happens to use that subroutine. A TrueType face goes through the TrueType subsetter, which
+// copies each glyph whole. The Bold face embeds correctly and stays.
+constexpr const char* kFallbackRegularFamily = "WenQuanYi Micro Hei";
+constexpr const char* kFallbackBoldFamily = "Noto Sans CJK SC";
 
 bool family_installed(const char* family) {
   FcPattern* pattern = FcPatternCreate();
@@ -34,8 +39,8 @@ bool preferred_installed() {
 FontDescriptionPtr make_font(double size, bool bold) {
   const bool preferred = preferred_installed();
   FontDescriptionPtr description{pango_font_description_new()};
-  pango_font_description_set_family(description.get(),
-                                    preferred ? kPreferredFamily : kFallbackFamily);
+  const char* fallback = bold ? kFallbackBoldFamily : kFallbackRegularFamily;
+  pango_font_description_set_family(description.get(), preferred ? kPreferredFamily : fallback);
   const PangoWeight heavy = preferred ? PANGO_WEIGHT_SEMIBOLD : PANGO_WEIGHT_BOLD;
   pango_font_description_set_weight(description.get(), bold ? heavy : PANGO_WEIGHT_NORMAL);
   // Absolute size: one device unit is one PDF point on the sheet's surfaces.

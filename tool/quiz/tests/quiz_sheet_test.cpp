@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "quiz_fixtures.h"
@@ -19,7 +20,8 @@ using testing::TempDir;
 constexpr double kTolerance = 0.6;
 
 // Rows of the page (at 4 pixels per point) in the content column whose pixels are about half
-// light grey and half white: the dashed answer lines. Returns one y per line, in points.
+// light grey and half white, in many short dashes: the dashed answer lines. Counting the dashes
+// keeps the name line's few long underscores out. Returns one y per line, in points.
 std::vector<double> dashed_rule_rows(const testing::PdfProbe& pdf, int page) {
   constexpr double kScale = 4;
   const SurfacePtr image = pdf.render(page, kScale);
@@ -31,17 +33,23 @@ std::vector<double> dashed_rule_rows(const testing::PdfProbe& pdf, int page) {
   for (int row = 0; row < height; ++row) {
     int grey = 0;
     int white = 0;
+    int dashes = 0;
+    bool in_dash = false;
     const int first = static_cast<int>(60 * kScale);
     const int last = static_cast<int>(540 * kScale);
     for (int column = first; column < last; ++column) {
       const unsigned char* pixel = pixels + row * stride + column * 4;
       const int level = pixel[1];
       const bool neutral = pixel[0] == pixel[1] && pixel[1] == pixel[2];
-      if (neutral && level >= 200 && level <= 235) ++grey;
+      const bool light_grey = neutral && level >= 200 && level <= 235;
+      if (light_grey) ++grey;
+      if (light_grey && !in_dash) ++dashes;
+      in_dash = light_grey;
       if (level == 255) ++white;
     }
     const int span = last - first;
-    const bool dashed = grey > span / 4 && white > span / 4;
+    constexpr int kFewestDashes = 50;
+    const bool dashed = grey > span / 4 && white > span / 4 && dashes >= kFewestDashes;
     if (dashed && !in_rule) rules.push_back(kPageHeight - row / kScale);
     in_rule = dashed;
   }
@@ -59,6 +67,23 @@ int answer_box_pixels(const testing::PdfProbe& pdf, int page) {
       const unsigned char* pixel = pixels + row * stride + column * 4;  // B, G, R
       const auto near = [](int value, int wanted) { return std::abs(value - wanted) <= 2; };
       if (near(pixel[2], 242) && near(pixel[1], 250) && near(pixel[0], 245)) ++count;
+    }
+  }
+  return count;
+}
+
+// Dark pixels inside `box` (page coordinates) of a page rasterised at `scale` pixels per point.
+int ink_pixels(cairo_surface_t* image, double scale, const Rect& box) {
+  const int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* pixels = cairo_image_surface_get_data(image);
+  const int top = static_cast<int>((kPageHeight - box.top()) * scale);
+  const int bottom = static_cast<int>((kPageHeight - box.bottom) * scale);
+  const int left = static_cast<int>(box.x * scale);
+  const int right = static_cast<int>((box.x + box.width) * scale);
+  int count = 0;
+  for (int row = top; row < bottom; ++row) {
+    for (int column = left; column < right; ++column) {
+      if (pixels[row * stride + column * 4 + 1] < 160) ++count;
     }
   }
   return count;
@@ -152,6 +177,33 @@ TEST(QuizSheet, StemLinesAreTrimmedIndentedAndEmptyOnesDropped) {
   const auto option = lines_containing(*sheet.pdf, 0, "A. 甲");
   ASSERT_EQ(option.size(), 1U);
   EXPECT_NEAR(option[0].bounds.x, kMargin + 18, kTolerance);
+}
+
+// A sheet with few distinct characters embeds a small font subset; every glyph of the stem must
+// still be drawn, not only be present in the text layer (如 once came out blank this way).
+TEST(QuizSheet, EveryCharacterOfAShortStemIsDrawn) {
+  const std::string stem = "如图所示";
+  const TempDir dir;
+  const auto sheet = render_sheet(dir, quiz(false, json::array({question(1, stem)})));
+  ASSERT_TRUE(sheet.result.ok) << sheet.result.error.value_or("");
+  const auto lines = lines_containing(*sheet.pdf, 0, stem);
+  ASSERT_EQ(lines.size(), 1U);
+  // Ideographs share one advance: the line's box splits into one equal cell per character.
+  const Rect& line = lines[0].bounds;
+  constexpr std::size_t kCharacters = 4;
+  const double cell = line.width / kCharacters;
+  constexpr double kScale = 4;
+  const SurfacePtr page = sheet.pdf->render(0, kScale);
+  std::vector<int> ink;
+  for (std::size_t index = 0; index < kCharacters; ++index) {
+    const double left = line.x + static_cast<double>(index) * cell;
+    ink.push_back(ink_pixels(page.get(), kScale, Rect{left, line.bottom, cell, line.height}));
+  }
+  const int most = *std::max_element(ink.begin(), ink.end());
+  ASSERT_GT(most, 0);
+  for (std::size_t index = 0; index < kCharacters; ++index) {
+    EXPECT_GT(ink[index], most / 3) << "character " << index << " of " << stem;
+  }
 }
 
 TEST(QuizSheet, StemSplitsAtEveryKindOfLineBreak) {
