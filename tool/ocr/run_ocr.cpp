@@ -41,7 +41,7 @@ std::string recognize_pdf_page(const PdfDocument& document, int index, TextRecog
   if (!page) return {};
   const SurfacePtr surface = render_pdf_page(*page, kOcrScale, kOcrMaxDim, kOcrOversample);
   if (!surface) return {};
-  const PixPtr pix = surface_to_reduced_pix(*surface, kOcrDpi, kOcrOversample);
+  const PixPtr pix = surface_to_pix(*surface, kOcrDpi, kOcrOversample);
   if (!pix) return {};
   return recognizer.recognize_text(*pix).value_or(std::string{});
 }

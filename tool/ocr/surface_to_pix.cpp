@@ -1,43 +1,52 @@
 #include "tool/ocr/surface_to_pix.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 namespace quorvell::tool {
+namespace {
 
-PixPtr surface_to_pix(cairo_surface_t& surface, int dpi) {
-  if (cairo_image_surface_get_format(&surface) != CAIRO_FORMAT_ARGB32 &&
-      cairo_image_surface_get_format(&surface) != CAIRO_FORMAT_RGB24) {
+// Red, green and blue of Cairo's native 0xAARRGGBB word.
+std::array<std::uint32_t, 3> channels(const unsigned char* pixel) {
+  std::uint32_t argb = 0;
+  std::memcpy(&argb, pixel, sizeof argb);
+  return {(argb >> 16) & 0xff, (argb >> 8) & 0xff, argb & 0xff};
+}
+
+}  // namespace
+
+PixPtr surface_to_pix(cairo_surface_t& surface, int dpi, int reduction) {
+  const auto format = cairo_image_surface_get_format(&surface);
+  if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || reduction < 1) {
     return nullptr;
   }
-  const int width = cairo_image_surface_get_width(&surface);
-  const int height = cairo_image_surface_get_height(&surface);
-  const int stride = cairo_image_surface_get_stride(&surface);
+  const int width = cairo_image_surface_get_width(&surface) / reduction;
+  const int height = cairo_image_surface_get_height(&surface) / reduction;
+  const std::ptrdiff_t stride = cairo_image_surface_get_stride(&surface);
   const unsigned char* data = cairo_image_surface_get_data(&surface);
   PixPtr pix(pixCreate(width, height, 32));
   if (!pix || !data) return nullptr;
   pixSetResolution(pix.get(), dpi, dpi);
+  const auto block = static_cast<std::uint32_t>(reduction * reduction);
   const auto pix_words = static_cast<std::size_t>(pixGetWpl(pix.get()));
   l_uint32* pix_row = pixGetData(pix.get());
   for (int y = 0; y < height; ++y, pix_row += pix_words) {
-    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
     for (int x = 0; x < width; ++x) {
-      // Cairo keeps 0xAARRGGBB in native order; Leptonica wants 0xRRGGBBAA.
-      std::uint32_t argb = 0;
-      std::memcpy(&argb, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof argb);
-      pix_row[x] = (argb << 8) | (argb >> 24);
+      std::array<std::uint32_t, 3> sum{};
+      for (int dy = 0; dy < reduction; ++dy) {
+        const unsigned char* row = data + (y * reduction + dy) * stride;
+        for (int dx = 0; dx < reduction; ++dx) {
+          const auto rgb = channels(row + static_cast<std::ptrdiff_t>(x * reduction + dx) * 4);
+          for (std::size_t c = 0; c < 3; ++c) sum[c] += rgb[c];
+        }
+      }
+      // Leptonica's word is 0xRRGGBBAA; the page is opaque. Averages round down, as in
+      // Leptonica's own area-map reduction.
+      pix_row[x] = (sum[0] / block) << 24 | (sum[1] / block) << 16 | (sum[2] / block) << 8 | 0xffu;
     }
   }
   return pix;
-}
-
-PixPtr surface_to_reduced_pix(cairo_surface_t& surface, int dpi, int factor) {
-  PixPtr full = surface_to_pix(surface, dpi);
-  if (!full || factor == 1) return full;
-  const float reduction = 1.0f / static_cast<float>(factor);
-  PixPtr reduced(pixScaleAreaMap(full.get(), reduction, reduction));
-  if (reduced) pixSetResolution(reduced.get(), dpi, dpi);
-  return reduced;
 }
 
 }  // namespace quorvell::tool

@@ -95,7 +95,7 @@ TEST(RenderPdfPage, OversampledPagesReduceToThePlainSize) {
   const SurfacePtr surface = render_pdf_page(*page, 1, 2200, 2);
   ASSERT_TRUE(surface);
   EXPECT_EQ(cairo_image_surface_get_width(surface.get()), 200);
-  const PixPtr pix = surface_to_reduced_pix(*surface, 144, 2);
+  const PixPtr pix = surface_to_pix(*surface, 144, 2);
   ASSERT_TRUE(pix);
   EXPECT_EQ(pixGetWidth(pix.get()), 100);
   EXPECT_EQ(pixGetHeight(pix.get()), 100);
