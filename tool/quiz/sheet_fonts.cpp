@@ -9,10 +9,12 @@ namespace quorvell::quiz {
 namespace {
 
 constexpr const char* kPreferredFamily = "PingFang SC";
-// Cairo 1.16's CFF subsetter drops a local subroutine that 如 in Noto Sans CJK SC Regular calls
-// after its hint mask, so the glyph comes out blank whenever no other character on the sheet
-// happens to use that subroutine. A TrueType face goes through the TrueType subsetter, which
-// copies each glyph whole. The Bold face embeds correctly and stays.
+// Cairo 1.16's CFF subsetter finds the subroutines a glyph calls by scanning its charstring, and
+// takes the operands that path operators leave behind as hints: for 如 in Noto Sans CJK SC
+// Regular it counts 41 hints instead of 5, skips six hint mask bytes instead of one, reads the
+// wrong subroutine number and blanks the one the glyph needs. The glyph then comes out empty
+// unless another character on the sheet uses that subroutine. A TrueType face goes through the
+// TrueType subsetter, which copies each glyph whole; the Bold face embeds correctly and stays.
 constexpr const char* kFallbackRegularFamily = "WenQuanYi Micro Hei";
 constexpr const char* kFallbackBoldFamily = "Noto Sans CJK SC";
 
