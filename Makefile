@@ -36,5 +36,11 @@ bench: setup web
 run: setup build
 	@tools/run-desktop.sh $(BUILD_DIR)
 
+# The engine in the foreground with ~/.quorvell (or $QUORVELL_HOME); prints the browser link.
+dev-daemon: web
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORVELL_TESTS=OFF
+	cmake --build $(BUILD_DIR) --target quorvell-daemon -j $(JOBS)
+	$(BUILD_DIR)/bin/quorvell-daemon --show-pairing-link
+
 clean:
 	rm -rf $(BUILD_DIR) web/dist

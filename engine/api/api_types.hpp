@@ -1,0 +1,54 @@
+#pragma once
+
+#include <boost/beast/http/verb.hpp>
+#include <expected>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/localized.hpp"
+
+namespace quorvell::engine {
+
+// One API request as the handlers see it: decoded path, query and path parameters, raw body.
+struct ApiRequest {
+  boost::beast::http::verb method = boost::beast::http::verb::get;
+  std::string path;
+  std::map<std::string, std::string> query;
+  std::map<std::string, std::string> params;
+  std::string body;
+  std::string content_type;
+  std::string accept_language;
+
+  // The query parameter `name`, or `fallback` when absent.
+  [[nodiscard]] std::string query_or(const std::string& name, const std::string& fallback) const {
+    auto found = query.find(name);
+    return found == query.end() ? fallback : found->second;
+  }
+};
+
+// A failed request: the status and the text the user reads.
+struct ApiError {
+  unsigned status = 500;
+  Localized message;
+};
+
+// A successful answer: 204 sends no body, every other status sends `body` as JSON.
+struct Reply {
+  unsigned status = 200;
+  nlohmann::json body = nlohmann::json::object();
+};
+
+using ApiResult = std::expected<Reply, ApiError>;
+
+// Failures with the statuses the handlers use.
+[[nodiscard]] inline ApiError bad_request(Localized message) { return {400, std::move(message)}; }
+[[nodiscard]] inline ApiError not_found(Localized message) { return {404, std::move(message)}; }
+[[nodiscard]] inline ApiError too_large(Localized message) { return {413, std::move(message)}; }
+// A storage or system failure: the cause goes to the log, the user reads a plain sentence.
+[[nodiscard]] ApiError internal_error(const std::string& cause);
+
+// The JSON object in the request body; an absent body counts as an empty object.
+[[nodiscard]] std::expected<nlohmann::json, ApiError> json_object_body(const ApiRequest& request);
+
+}  // namespace quorvell::engine

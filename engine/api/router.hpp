@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/api_types.hpp"
+
+namespace quorvell::engine {
+
+using Handler = std::function<ApiResult(const ApiRequest&)>;
+
+// Maps a method and a path pattern ("/api/v1/inbox/{id}") to a handler.
+class Router {
+ public:
+  // Adds a route; `{name}` segments match any one segment and land in ApiRequest::params.
+  void add(boost::beast::http::verb method, const std::string& pattern, Handler handler);
+
+  // Runs the handler of the matching route: 404 when no pattern matches the path, 405 when
+  // patterns match but none for this method. Handler exceptions become a 500.
+  [[nodiscard]] ApiResult dispatch(ApiRequest request) const;
+
+ private:
+  struct Route {
+    boost::beast::http::verb method;
+    std::vector<std::string> segments;
+    Handler handler;
+  };
+  std::vector<Route> routes_;
+};
+
+// Splits "/a/b/c" into {"a", "b", "c"}.
+[[nodiscard]] std::vector<std::string> path_segments(const std::string& path);
+
+}  // namespace quorvell::engine

@@ -1,0 +1,120 @@
+#include "engine.hpp"
+
+#include <sys/stat.h>
+
+#include <iostream>
+#include <thread>
+
+#include "api/collection_routes.hpp"
+#include "api/search.hpp"
+#include "core/log.hpp"
+#include "core/token.hpp"
+#include "sections/agents.hpp"
+#include "sections/backup.hpp"
+#include "sections/health.hpp"
+#include "sections/inbox.hpp"
+#include "sections/pairing.hpp"
+#include "sections/settings.hpp"
+#include "storage/schema.hpp"
+
+namespace quorvell::engine {
+
+std::expected<std::unique_ptr<Engine>, std::string> Engine::start(const EngineConfig& config,
+                                                                  const EnvironmentLookup& environment) {
+  std::error_code ec;
+  std::filesystem::create_directories(config.home, ec);
+  if (ec) return std::unexpected("creating the home " + config.home.string() + ": " + ec.message());
+  auto token = load_or_create_token(config.home);
+  if (!token) return std::unexpected(token.error());
+  auto db = Database::open(config.home / "quorvell.db");
+  if (!db) return std::unexpected(db.error());
+  if (auto migrated = migrate_core_schema(**db); !migrated) return std::unexpected(migrated.error());
+
+  auto engine = std::make_unique<Engine>(config, std::move(*db), std::move(*token));
+  // Bound before the routes are built, so that they know the real port (port 0 picks one).
+  // Nothing is served before run().
+  auto handler = std::make_shared<const HttpHandler>(engine->router_, engine->token_,
+                                                     StaticFiles(config.web_dist));
+  auto listener = Listener::open(engine->ioc_, config.host, config.port, handler, engine->state_);
+  if (!listener) return std::unexpected(listener.error());
+  engine->listener_ = std::move(*listener);
+  if (auto built = engine->build_routes(environment); !built) return std::unexpected(built.error());
+  engine->listener_->run();
+  return engine;
+}
+
+Engine::Engine(const EngineConfig& config, std::unique_ptr<Database> db, std::string token)
+    : config_(config), db_(std::move(db)), token_(std::move(token)) {}
+
+Engine::~Engine() { stop(); }
+
+void Engine::publish(const std::string& event, const nlohmann::json& payload) {
+  state_->send(nlohmann::json{{"event", event}, {"payload", payload}}.dump());
+}
+
+std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& environment) {
+  PublishEvent publish = [this](const std::string& event, const nlohmann::json& payload) {
+    this->publish(event, payload);
+  };
+  // The store keeps a reference to its declaration, so all are in place before any store.
+  collections_ = {inbox_collection(), agent_session_collection()};
+  for (const auto& collection : collections_) {
+    auto store = std::make_shared<CollectionStore>(*db_, ids_, collection);
+    if (auto made = store->ensure_table(); !made) {
+      return std::unexpected("preparing the " + collection.table + " table: " + made.error());
+    }
+    add_collection_routes(router_, store, publish);
+    stores_.push_back(std::move(store));
+  }
+  add_health_route(router_, *db_, QUORVELL_VERSION, obsidian_app_installed(environment));
+  add_settings_routes(router_, *db_, publish);
+  add_pairing_route(router_, listener_->port(), token_);
+  add_backup_routes(router_, *db_, ids_, config_.home, publish);
+  add_search_route(router_, *db_, stores_);
+  return {};
+}
+
+void Engine::run(unsigned threads) {
+  std::vector<std::jthread> workers;
+  for (unsigned i = 1; i < threads; ++i) workers.emplace_back([this] { ioc_.run(); });
+  ioc_.run();
+}
+
+void Engine::stop() {
+  if (listener_) listener_->stop();
+  ioc_.stop();
+}
+
+void Engine::stop_on_signals() {
+  signals_.emplace(ioc_, SIGINT, SIGTERM);
+  signals_->async_wait([this](const boost::system::error_code& ec, int) {
+    if (!ec) stop();
+  });
+}
+
+int run_engine_program(const std::filesystem::path& exe_dir, bool show_pairing_link) {
+  auto environment = process_environment();
+  auto config = config_from_environment(environment, exe_dir);
+  if (!config) {
+    std::cerr << "quorvell-daemon: " << config.error() << '\n';
+    return 1;
+  }
+  auto engine = Engine::start(*config, environment);
+  if (!engine) {
+    std::cerr << "quorvell-daemon: " << engine.error() << '\n';
+    return 1;
+  }
+  const std::string address = "http://" + config->host + ":" + std::to_string((*engine)->port());
+  log_line("quorvell-daemon " QUORVELL_VERSION " listening on " + address + ", home " +
+           config->home.string() +
+           (config->web_dist.empty() ? ", no page files" : ", page from " + config->web_dist.string()));
+  if (show_pairing_link) {
+    std::cout << "Open the workbench: " << address << "/?token=" << (*engine)->token() << std::endl;
+  }
+  (*engine)->stop_on_signals();
+  (*engine)->run(std::max(2u, std::thread::hardware_concurrency()));
+  log_line("quorvell-daemon stopped");
+  return 0;
+}
+
+}  // namespace quorvell::engine

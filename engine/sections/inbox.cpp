@@ -1,0 +1,34 @@
+#include "sections/inbox.hpp"
+
+namespace quorvell::engine {
+
+Collection inbox_collection() {
+  constexpr std::size_t kBody = 1 << 20;
+  Collection inbox;
+  inbox.route = "inbox";
+  inbox.table = "inbox_items";
+  inbox.event_area = "inbox";
+  inbox.not_found = {"未找到该收件箱条目。", "Inbox item not found."};
+  inbox.fields = {
+      {.name = "source", .nullable = false, .default_value = "api", .max_length = 64, .trim = true,
+       .access = FieldAccess::create_only},
+      {.name = "content_type", .nullable = false, .default_value = "text", .max_length = 32,
+       .trim = true, .access = FieldAccess::create_only},
+      {.name = "raw_content", .required = true, .nullable = false, .max_length = kBody, .trim = true},
+      {.name = "ai_summary", .max_length = kBody, .trim = true},
+      {.name = "ai_suggested_type", .max_length = 64, .access = FieldAccess::engine_only},
+      {.name = "status",
+       .nullable = false,
+       .default_value = "pending",
+       .choices = {"pending", "processed", "archived"}},
+      {.name = "converted_entity_type", .max_length = 64, .access = FieldAccess::engine_only},
+      {.name = "converted_entity_id", .max_length = 64, .access = FieldAccess::engine_only},
+  };
+  inbox.filters = {{.parameter = "status", .field = "status"}};
+  inbox.search = SearchSpec{.list = "inbox",
+                            .title_fields = {"ai_summary", "raw_content"},
+                            .body_fields = {"raw_content", "ai_summary"}};
+  return inbox;
+}
+
+}  // namespace quorvell::engine

@@ -1,0 +1,48 @@
+#include "storage/schema.hpp"
+
+#include <array>
+
+namespace quorvell::engine {
+
+namespace {
+
+// Append only: a released migration is never edited, its index is its schema version.
+constexpr std::array kMigrations = {
+    R"sql(
+    CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+    CREATE TABLE backup_logs (
+      id TEXT PRIMARY KEY,
+      status TEXT NOT NULL,
+      backup_type TEXT NOT NULL,
+      detail TEXT NOT NULL,
+      created_at TEXT NOT NULL);
+    CREATE VIRTUAL TABLE search_index USING fts5(
+      collection UNINDEXED, record_id UNINDEXED, title, body, tokenize = 'trigram');
+    )sql",
+};
+
+}  // namespace
+
+std::expected<void, std::string> migrate_core_schema(Database& db) {
+  auto version = db.query("PRAGMA user_version");
+  if (!version) return std::unexpected("reading the schema version: " + version.error());
+  auto current = version->front()["user_version"].get<std::size_t>();
+  if (current > kMigrations.size()) {
+    return std::unexpected("the database was written by a newer engine (schema " +
+                           std::to_string(current) + ")");
+  }
+  for (std::size_t next = current; next < kMigrations.size(); ++next) {
+    Transaction transaction(db);
+    if (!transaction.begun()) return std::unexpected(transaction.begun().error());
+    auto applied = db.exec(kMigrations[next]);
+    if (applied) applied = db.exec("PRAGMA user_version = " + std::to_string(next + 1));
+    if (applied) applied = transaction.commit();
+    if (!applied) {
+      return std::unexpected("migrating the database to schema " + std::to_string(next + 1) +
+                             ": " + applied.error());
+    }
+  }
+  return {};
+}
+
+}  // namespace quorvell::engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/http/verb.hpp>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine.hpp"
+
+namespace quorvell::engine::testing {
+
+// A fresh directory removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct HttpResult {
+  unsigned status = 0;
+  std::map<std::string, std::string> headers;
+  std::string body;
+
+  [[nodiscard]] nlohmann::json json() const { return nlohmann::json::parse(body); }
+  [[nodiscard]] std::string header(const std::string& name) const;
+};
+
+// One request over a new loopback connection; `target` is sent exactly as given.
+[[nodiscard]] HttpResult http_request(std::uint16_t port, boost::beast::http::verb method,
+                                      const std::string& target, const std::string& body = "",
+                                      const std::map<std::string, std::string>& headers = {});
+
+// An engine served by this test process on a free loopback port with a temporary home.
+class RunningEngine {
+ public:
+  explicit RunningEngine(std::filesystem::path web_dist = {});
+  ~RunningEngine();
+
+  [[nodiscard]] std::uint16_t port() const { return engine_->port(); }
+  [[nodiscard]] const std::string& token() const { return engine_->token(); }
+  [[nodiscard]] const std::filesystem::path& home() const { return home_.path(); }
+
+  // A request carrying the token in the Authorization header.
+  [[nodiscard]] HttpResult call(boost::beast::http::verb method, const std::string& target,
+                                const std::string& body = "",
+                                std::map<std::string, std::string> headers = {}) const;
+
+ private:
+  TempDir home_;
+  std::unique_ptr<Engine> engine_;
+  std::thread thread_;
+};
+
+// A loopback port that nothing listens on at the moment of asking.
+[[nodiscard]] std::uint16_t free_port();
+
+}  // namespace quorvell::engine::testing
