@@ -129,7 +129,9 @@ check_bridge() {
   expect_report not_found '{"outcome":"rejected","type":"string","value":"Command open_External_url not found"}'
   expect_report wrong_type '{"outcome":"rejected","type":"string","value":"invalid args `enabled` for command `set_launchd_autostart`: expected a boolean, found a string"}'
   expect_report missing_key '{"outcome":"rejected","type":"string","value":"command test_server_connection missing required key token"}'
-  [ -n "$(reported several_at_once)" ] || fail "several requests at once got no replies"
+  # Values: the engine stand-in answers the health probe of each of three requests at once.
+  local healthy='{"outcome":"resolved","type":"boolean","value":true}'
+  expect_report several_at_once "[$healthy,$healthy,$healthy]"
   expect_report foreign_frame '{"bridge":"undefined","reply":"{\"error\":\"the shell bridge is not available to this page\",\"ok\":false}"}'
   expect_report quick_capture '{"visibility":"hidden","bridge":"object"}'
   # The page's cross-origin request reaches the engine with our origin, preflight included.
