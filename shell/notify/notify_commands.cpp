@@ -1,12 +1,22 @@
-// The tray and notifications work fills in these bodies; until then each answers that it is not
-// available yet.
 #include "notify/notify_commands.h"
 
 namespace quorvell::notify {
 
-commands::CommandResult send_native_notification_command(const platform::App&, std::string,
-                                                         std::string) {
-  return commands::command_not_available_yet("send_native_notification");
+std::string notification_sound() {
+#if defined(__APPLE__)
+  return "Glass";
+#else
+  return "message-new-instant";
+#endif
+}
+
+commands::CommandResult send_native_notification_command(const platform::App& app,
+                                                         std::string title, std::string body) {
+  platform::Notifier* notifier = app.notifier();
+  if (notifier == nullptr) return std::unexpected("the notification facility is not registered");
+  auto shown = notifier->show({std::move(title), std::move(body), notification_sound()});
+  if (!shown) return std::unexpected(shown.error());
+  return nullptr;
 }
 
 commands::CommandResult open_external_url_command(const platform::App&, std::string) {

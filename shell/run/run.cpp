@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,7 +48,13 @@ void handle_run_event(const platform::App& app, const platform::RunEvent& event)
       daemon_health::stop_managed_sidecar(app);
       break;
     case platform::RunEventKind::Reopen:
-      tray::show_main_window(app);
+      // A launch with the toggle option is how Wayland desktops bind the quick-capture key.
+      if (std::ranges::find(event.arguments, shortcuts::kToggleQuickCaptureOption) !=
+          event.arguments.end()) {
+        shortcuts::toggle_quick_capture(app);
+      } else {
+        tray::show_main_window(app);
+      }
       break;
     case platform::RunEventKind::Ready:
     case platform::RunEventKind::ExitRequested:

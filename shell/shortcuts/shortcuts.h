@@ -3,16 +3,28 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "commands/dispatcher.h"
 #include "platform/app.h"
 
 namespace quorvell::shortcuts {
 
+// The command-line option with which a second launch toggles the quick-capture window of the
+// running shell, for desktops where the hot key is bound in their own keyboard settings.
+inline constexpr std::string_view kToggleQuickCaptureOption = "--toggle-quick-capture";
+
+// Alt+Space, the quick-capture hot key (Option+Space on a Mac keyboard), no other modifier.
+[[nodiscard]] platform::Shortcut quick_capture_shortcut();
+
 // Registers the quick-capture hot key; succeeds even when the system refuses it.
 [[nodiscard]] std::expected<void, std::string> register_global_shortcuts(const platform::App& app);
 
-// Command body: hides the quick-capture window.
+// Hides the quick-capture window when it is shown; otherwise centres, shows and focuses it.
+// A failed visibility query counts as hidden; every other failure is ignored.
+void toggle_quick_capture(const platform::App& app);
+
+// Command body: hides the quick-capture window; null, or the hide failure's text.
 [[nodiscard]] commands::CommandResult hide_quick_capture_command(const platform::App& app);
 
 }  // namespace quorvell::shortcuts

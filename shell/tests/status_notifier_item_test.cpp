@@ -40,20 +40,10 @@ class StatusNotifierItemTest : public ::testing::Test {
                                             .tooltip = "Quorvell · 后台常驻运行中",
                                             .icon = sni_pixmap_from_rgba(1, 1, {10, 20, 30, 255}),
                                             .menu_path = "/MenuBar",
-                                            .on_activation = std::move(on_activation)});
+                                            .on_activation = std::move(on_activation),
+                                            .on_watcher = {}});
     EXPECT_TRUE(item.has_value()) << item.error();
     return item ? std::move(*item) : nullptr;
-  }
-
-  std::string tooltip_title(const std::string& service) {
-    GVariant* tooltip =
-        get_property(panel_side_, service, "/StatusNotifierItem", kItemInterface, "ToolTip");
-    if (tooltip == nullptr) return "<unreadable>";
-    const char* title = nullptr;
-    g_variant_get_child(tooltip, 2, "&s", &title);
-    std::string text = title;
-    g_variant_unref(tooltip);
-    return text;
   }
 
   GDBusConnection* item_side_ = nullptr;  // the shared connection, as the shell's
@@ -65,7 +55,7 @@ TEST_F(StatusNotifierItemTest, RegistersWithTheWatcherAndServesTooltipIconAndMen
   auto item = make_item();
   ASSERT_TRUE(pump_until([&] { return !watcher.items().empty(); }));
   EXPECT_EQ(watcher.items().front(), item->bus_name());
-  EXPECT_EQ(tooltip_title(item->bus_name()), "Quorvell · 后台常驻运行中");
+  EXPECT_EQ(testing::item_tooltip(panel_side_, item->bus_name()), "Quorvell · 后台常驻运行中");
 
   GVariant* menu =
       get_property(panel_side_, item->bus_name(), "/StatusNotifierItem", kItemInterface, "Menu");
@@ -105,7 +95,8 @@ TEST_F(StatusNotifierItemTest, TooltipChangeIsAnnouncedAndRead) {
 
   item->set_tooltip("Quorvell · 本机引擎在线 (127.0.0.1:18790)");
   EXPECT_TRUE(pump_until([&] { return announcements == 1; }));
-  EXPECT_EQ(tooltip_title(item->bus_name()), "Quorvell · 本机引擎在线 (127.0.0.1:18790)");
+  EXPECT_EQ(testing::item_tooltip(panel_side_, item->bus_name()),
+            "Quorvell · 本机引擎在线 (127.0.0.1:18790)");
   g_dbus_connection_signal_unsubscribe(panel_side_, subscription);
 }
 
@@ -145,48 +136,29 @@ class DbusMenuTest : public StatusNotifierItemTest {};
 
 TEST_F(DbusMenuTest, ExportsLinesInOrderAndReportsTheChosenIdentifier) {
   std::vector<std::string> chosen;
-  DbusMenu menu("/TestMenu", {{"open_main", "打开主工作台"}, {"", ""}, {"quit_ui", "退出"}},
-                [&](const std::string& id) { chosen.push_back(id); });
+  DbusMenu menu(
+      "/TestMenu",
+      {platform::MenuEntry::item("open_main", "打开主工作台"),
+       platform::MenuEntry::separator_line(), platform::MenuEntry::item("quit_ui", "退出")},
+      [&](const std::string& id) { chosen.push_back(id); });
   const std::string service = g_dbus_connection_get_unique_name(item_side_);
 
-  GVariant* layout = nullptr;
-  const char* all_properties[] = {nullptr};
+  std::vector<std::pair<int, std::string>> entries;
   ASSERT_TRUE(pump_until([&] {
-    layout = call(panel_side_, service, "/TestMenu", "com.canonical.dbusmenu", "GetLayout",
-                  g_variant_new("(ii^as)", 0, -1, all_properties));
-    return layout != nullptr;
+    entries = testing::menu_entries(panel_side_, service, "/TestMenu");
+    return !entries.empty();
   }));
-  GVariant* root = g_variant_get_child_value(layout, 1);
-  GVariant* children = g_variant_get_child_value(root, 2);
-  ASSERT_EQ(g_variant_n_children(children), 3u);
   std::vector<std::string> shown;
-  std::vector<gint32> ids;
-  for (gsize i = 0; i < 3; ++i) {
-    GVariant* boxed = g_variant_get_child_value(children, i);
-    GVariant* child = g_variant_get_variant(boxed);
-    g_variant_unref(boxed);
-    gint32 id = 0;
-    GVariant* properties = nullptr;
-    g_variant_get(child, "(i@a{sv}av)", &id, &properties, nullptr);
-    const char* text = nullptr;
-    const char* type = nullptr;
-    if (g_variant_lookup(properties, "label", "&s", &text)) shown.emplace_back(text);
-    if (g_variant_lookup(properties, "type", "&s", &type)) shown.emplace_back(type);
-    ids.push_back(id);
-    g_variant_unref(properties);
-    g_variant_unref(child);
-  }
+  for (const auto& entry : entries) shown.push_back(entry.second);
   EXPECT_EQ(shown, (std::vector<std::string>{"打开主工作台", "separator", "退出"}));
 
-  GVariant* reply = call(panel_side_, service, "/TestMenu", "com.canonical.dbusmenu", "Event",
-                         g_variant_new("(isvu)", ids[2], "clicked", g_variant_new_int32(0), 0u));
+  GVariant* reply =
+      call(panel_side_, service, "/TestMenu", "com.canonical.dbusmenu", "Event",
+           g_variant_new("(isvu)", entries[2].first, "clicked", g_variant_new_int32(0), 0u));
   ASSERT_NE(reply, nullptr);
   g_variant_unref(reply);
   EXPECT_TRUE(pump_until([&] { return !chosen.empty(); }));
   EXPECT_EQ(chosen, std::vector<std::string>{"quit_ui"});
-  g_variant_unref(children);
-  g_variant_unref(root);
-  g_variant_unref(layout);
 }
 
 }  // namespace

@@ -6,35 +6,34 @@
 
 #include <utility>
 
+#include "platform/gtk/gobject_ptr.h"
+
 namespace quorvell::platform {
 namespace {
 
 constexpr const char* kLineId = "quorvell-line-id";
 
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-
 }  // namespace
 
 struct DbusMenu::Library {
-  std::unique_ptr<DbusmenuServer, ObjectUnref> server;
-  std::unique_ptr<DbusmenuMenuitem, ObjectUnref> root;
+  GObjectPtr<DbusmenuServer> server;
+  GObjectPtr<DbusmenuMenuitem> root;
 };
 
-DbusMenu::DbusMenu(const std::string& object_path, const std::vector<MenuLine>& lines,
+DbusMenu::DbusMenu(const std::string& object_path, const std::vector<MenuEntry>& entries,
                    ChosenHandler on_chosen)
     : library_(std::make_unique<Library>()), on_chosen_(std::move(on_chosen)) {
-  library_->root.reset(dbusmenu_menuitem_new());
-  for (const MenuLine& line : lines) {
+  library_->root = GObjectPtr<DbusmenuMenuitem>::adopt(dbusmenu_menuitem_new());
+  for (const MenuEntry& entry : entries) {
     DbusmenuMenuitem* item = dbusmenu_menuitem_new();
-    if (line.id.empty()) {
+    if (entry.separator) {
       dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_TYPE,
                                      DBUSMENU_CLIENT_TYPES_SEPARATOR);
     } else {
-      dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, line.label.c_str());
-      dbusmenu_menuitem_property_set_bool(item, DBUSMENU_MENUITEM_PROP_ENABLED, TRUE);
-      g_object_set_data_full(G_OBJECT(item), kLineId, g_strdup(line.id.c_str()), g_free);
+      dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, entry.label.c_str());
+      dbusmenu_menuitem_property_set_bool(item, DBUSMENU_MENUITEM_PROP_ENABLED,
+                                          entry.enabled ? TRUE : FALSE);
+      g_object_set_data_full(G_OBJECT(item), kLineId, g_strdup(entry.id.c_str()), g_free);
       g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
                        G_CALLBACK(+[](DbusmenuMenuitem* chosen, guint, gpointer self) {
                          const char* id =
@@ -46,7 +45,7 @@ DbusMenu::DbusMenu(const std::string& object_path, const std::vector<MenuLine>& 
     dbusmenu_menuitem_child_append(library_->root.get(), item);
     g_object_unref(item);  // the parent holds it now
   }
-  library_->server.reset(dbusmenu_server_new(object_path.c_str()));
+  library_->server = GObjectPtr<DbusmenuServer>::adopt(dbusmenu_server_new(object_path.c_str()));
   dbusmenu_server_set_root(library_->server.get(), library_->root.get());
 }
 

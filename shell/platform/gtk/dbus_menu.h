@@ -7,21 +7,17 @@
 #include <string>
 #include <vector>
 
-namespace quorvell::platform {
+#include "platform/tray.h"
 
-// One menu line: an item with its identifier and label, or a separator when `id` is empty.
-struct MenuLine {
-  std::string id;
-  std::string label;
-};
+namespace quorvell::platform {
 
 class DbusMenu {
  public:
   using ChosenHandler = std::function<void(const std::string& id)>;
 
-  // Exports `lines`, in order, at `object_path` on the session bus; `on_chosen` receives the
+  // Exports `entries`, in order, at `object_path` on the session bus; `on_chosen` receives the
   // identifier of each item the user clicks. The export completes once the main loop runs.
-  DbusMenu(const std::string& object_path, const std::vector<MenuLine>& lines,
+  DbusMenu(const std::string& object_path, const std::vector<MenuEntry>& entries,
            ChosenHandler on_chosen);
   DbusMenu(const DbusMenu&) = delete;
   DbusMenu& operator=(const DbusMenu&) = delete;

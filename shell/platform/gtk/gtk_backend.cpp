@@ -6,7 +6,10 @@
 #include <cstdlib>
 
 #include "platform/gtk/bridge_script.h"
+#include "platform/gtk/gtk_global_shortcuts.h"
+#include "platform/gtk/gtk_tray.h"
 #include "platform/gtk/gtk_window.h"
+#include "platform/gtk/libnotify_notifier.h"
 
 namespace quorvell::platform {
 
@@ -78,37 +81,19 @@ std::expected<std::shared_ptr<Window>, std::string> GtkBackend::create_window(
   return window;
 }
 
-std::expected<std::shared_ptr<Tray>, std::string> GtkBackend::create_tray(const App&, TrayConfig) {
-  return std::unexpected("the tray icon is not available yet in this build");
+std::expected<std::shared_ptr<Tray>, std::string> GtkBackend::create_tray(const App& app,
+                                                                          TrayConfig config) {
+  return create_gtk_tray(app, std::move(config));
 }
 
-namespace {
-
-// Stands in until the desktop notification service is wired in.
-class PendingNotifier final : public Notifier {
- public:
-  std::expected<void, std::string> show(const Notification&) override {
-    return std::unexpected("notifications are not available yet in this build");
-  }
-};
-
-class PendingGlobalShortcuts final : public GlobalShortcuts {
- public:
-  std::expected<void, std::string> register_shortcut(const Shortcut&, ShortcutHandler) override {
-    return std::unexpected("global shortcuts are not available yet in this build");
-  }
-};
-
-}  // namespace
-
 std::expected<std::unique_ptr<Notifier>, std::string> GtkBackend::create_notifier(
-    const AppIdentity&) {
-  return std::make_unique<PendingNotifier>();
+    const AppIdentity& identity) {
+  return LibnotifyNotifier::create(identity);
 }
 
 std::expected<std::unique_ptr<GlobalShortcuts>, std::string> GtkBackend::create_global_shortcuts(
-    const App&) {
-  return std::make_unique<PendingGlobalShortcuts>();
+    const App& app) {
+  return create_gtk_global_shortcuts(app);
 }
 
 void GtkBackend::post(std::function<void()> task) {

@@ -92,7 +92,7 @@ bool status_notifier_watcher_present(GDBusConnection* connection) {
 }
 
 StatusNotifierItem::StatusNotifierItem(Token, GDBusConnection* connection, Options options)
-    : connection_(G_DBUS_CONNECTION(g_object_ref(connection))), options_(std::move(options)) {}
+    : connection_(GObjectPtr<GDBusConnection>::share(connection)), options_(std::move(options)) {}
 
 std::expected<std::unique_ptr<StatusNotifierItem>, std::string> StatusNotifierItem::create(
     GDBusConnection* connection, Options options) {
@@ -104,8 +104,8 @@ std::expected<std::unique_ptr<StatusNotifierItem>, std::string> StatusNotifierIt
 std::expected<void, std::string> StatusNotifierItem::export_on_bus() {
   static const GDBusInterfaceVTable vtable = {method_call_cb, get_property_cb, nullptr, {}};
   GError* error = nullptr;
-  object_id_ = g_dbus_connection_register_object(connection_, kItemPath, item_interface_info(),
-                                                 &vtable, this, nullptr, &error);
+  object_id_ = g_dbus_connection_register_object(
+      connection_.get(), kItemPath, item_interface_info(), &vtable, this, nullptr, &error);
   if (object_id_ == 0) return std::unexpected(take_error(error));
 
   // The protocol's naming convention; the counter keeps two items of one process apart.
@@ -114,7 +114,7 @@ std::expected<void, std::string> StatusNotifierItem::export_on_bus() {
       "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
   constexpr guint32 kDoNotQueue = 4;
   GVariant* reply = g_dbus_connection_call_sync(
-      connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
       "RequestName", g_variant_new("(su)", bus_name_.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
       G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
   if (reply == nullptr) return std::unexpected(take_error(error));
@@ -125,33 +125,32 @@ std::expected<void, std::string> StatusNotifierItem::export_on_bus() {
   if (outcome != kPrimaryOwner) return std::unexpected("the bus name " + bus_name_ + " is taken");
 
   // Registers now if a watcher runs, and again whenever a panel restarts its watcher.
-  watch_id_ = g_bus_watch_name_on_connection(connection_, kStatusNotifierWatcherName,
+  watch_id_ = g_bus_watch_name_on_connection(connection_.get(), kStatusNotifierWatcherName,
                                              G_BUS_NAME_WATCHER_FLAGS_NONE, watcher_appeared_cb,
-                                             nullptr, this, nullptr);
+                                             watcher_vanished_cb, this, nullptr);
   return {};
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
   if (watch_id_ != 0) g_bus_unwatch_name(watch_id_);
-  if (object_id_ != 0) g_dbus_connection_unregister_object(connection_, object_id_);
+  if (object_id_ != 0) g_dbus_connection_unregister_object(connection_.get(), object_id_);
   if (!bus_name_.empty()) {
-    g_dbus_connection_call(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+    g_dbus_connection_call(connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
                            "org.freedesktop.DBus", "ReleaseName",
                            g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
                            -1, nullptr, nullptr, nullptr);
   }
-  g_object_unref(connection_);
 }
 
 void StatusNotifierItem::set_tooltip(std::string text) {
   options_.tooltip = std::move(text);
-  g_dbus_connection_emit_signal(connection_, nullptr, kItemPath, kItemInterface, "NewToolTip",
+  g_dbus_connection_emit_signal(connection_.get(), nullptr, kItemPath, kItemInterface, "NewToolTip",
                                 nullptr, nullptr);
 }
 
 void StatusNotifierItem::register_with_watcher() {
   // A watcher that refuses the item leaves nothing to do: the panel simply shows no icon.
-  g_dbus_connection_call(connection_, kStatusNotifierWatcherName, kWatcherPath,
+  g_dbus_connection_call(connection_.get(), kStatusNotifierWatcherName, kWatcherPath,
                          kStatusNotifierWatcherName, "RegisterStatusNotifierItem",
                          g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
                          -1, nullptr, nullptr, nullptr);
@@ -206,7 +205,14 @@ GVariant* StatusNotifierItem::get_property_cb(GDBusConnection*, const char*, con
 
 void StatusNotifierItem::watcher_appeared_cb(GDBusConnection*, const char*, const char*,
                                              gpointer self) {
-  static_cast<StatusNotifierItem*>(self)->register_with_watcher();
+  auto* item = static_cast<StatusNotifierItem*>(self);
+  item->register_with_watcher();
+  if (item->options_.on_watcher) item->options_.on_watcher(true);
+}
+
+void StatusNotifierItem::watcher_vanished_cb(GDBusConnection*, const char*, gpointer self) {
+  auto* item = static_cast<StatusNotifierItem*>(self);
+  if (item->options_.on_watcher) item->options_.on_watcher(false);
 }
 
 }  // namespace quorvell::platform

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/gobject_ptr.h"
+
 namespace quorvell::platform {
 
 // An icon as the protocol carries it: ARGB32 pixels, each in network byte order.
@@ -46,6 +48,8 @@ class StatusNotifierItem {
     // Object path of the item's exported com.canonical.dbusmenu menu; empty for none.
     std::string menu_path;
     std::function<void(SniActivation, int x, int y)> on_activation;
+    // Told whether a watcher runs, each time one appears or goes away.
+    std::function<void(bool present)> on_watcher;
   };
 
   // Exports the item at /StatusNotifierItem under its own bus name and registers it with the
@@ -83,8 +87,9 @@ class StatusNotifierItem {
   static GVariant* get_property_cb(GDBusConnection*, const char*, const char*, const char*,
                                    const char* name, GError**, gpointer self);
   static void watcher_appeared_cb(GDBusConnection*, const char*, const char*, gpointer self);
+  static void watcher_vanished_cb(GDBusConnection*, const char*, gpointer self);
 
-  GDBusConnection* connection_;
+  GObjectPtr<GDBusConnection> connection_;
   Options options_;
   std::string bus_name_;
   guint object_id_ = 0;

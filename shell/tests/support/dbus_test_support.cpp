@@ -50,6 +50,48 @@ GVariant* get_property(GDBusConnection* connection, const std::string& service,
   return boxed;
 }
 
+std::string item_tooltip(GDBusConnection* connection, const std::string& service) {
+  GVariant* tooltip = get_property(connection, service, "/StatusNotifierItem",
+                                   "org.kde.StatusNotifierItem", "ToolTip");
+  if (tooltip == nullptr) return "<none>";
+  const char* title = nullptr;
+  g_variant_get_child(tooltip, 2, "&s", &title);
+  std::string text = title;
+  g_variant_unref(tooltip);
+  return text;
+}
+
+std::vector<std::pair<int, std::string>> menu_entries(GDBusConnection* connection,
+                                                      const std::string& service,
+                                                      const std::string& path) {
+  std::vector<std::pair<int, std::string>> entries;
+  const char* all_properties[] = {nullptr};
+  GVariant* layout = call(connection, service, path, "com.canonical.dbusmenu", "GetLayout",
+                          g_variant_new("(ii^as)", 0, -1, all_properties));
+  if (layout == nullptr) return entries;
+  GVariant* root = g_variant_get_child_value(layout, 1);
+  GVariant* children = g_variant_get_child_value(root, 2);
+  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+    GVariant* boxed = g_variant_get_child_value(children, i);
+    GVariant* child = g_variant_get_variant(boxed);
+    gint32 id = 0;
+    GVariant* properties = nullptr;
+    g_variant_get(child, "(i@a{sv}av)", &id, &properties, nullptr);
+    const char* text = "";
+    const char* type = "";
+    g_variant_lookup(properties, "label", "&s", &text);
+    g_variant_lookup(properties, "type", "&s", &type);
+    entries.emplace_back(id, std::string_view(type) == "separator" ? "separator" : text);
+    g_variant_unref(properties);
+    g_variant_unref(child);
+    g_variant_unref(boxed);
+  }
+  g_variant_unref(children);
+  g_variant_unref(root);
+  g_variant_unref(layout);
+  return entries;
+}
+
 guint own_service(GDBusConnection* connection, const std::string& name, const std::string& path,
                   const char* xml, const GDBusInterfaceVTable* vtable, gpointer data) {
   GError* error = nullptr;

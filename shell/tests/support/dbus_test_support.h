@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quorvell::testing {
 
@@ -22,6 +24,15 @@ GVariant* call(GDBusConnection* connection, const std::string& service, const st
 GVariant* get_property(GDBusConnection* connection, const std::string& service,
                        const std::string& path, const std::string& interface,
                        const std::string& name);
+
+// The title text of a StatusNotifierItem's ToolTip property, or "<none>" when unreadable.
+std::string item_tooltip(GDBusConnection* connection, const std::string& service);
+
+// The top level of a com.canonical.dbusmenu menu, in order: each entry's id with its label, or
+// with "separator" for a separator. Empty when the menu cannot be read.
+std::vector<std::pair<int, std::string>> menu_entries(GDBusConnection* connection,
+                                                      const std::string& service,
+                                                      const std::string& path);
 
 // Takes the first name of a watcher or notification service, serving `xml` at `path` with
 // `vtable`; fails the test when the name cannot be had.

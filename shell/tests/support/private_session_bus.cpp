@@ -15,9 +15,9 @@ void stop_bus() {
     g_dbus_connection_set_exit_on_close(shared_connection, FALSE);
     g_clear_object(&shared_connection);
   }
+  // Only stopped: finalising the GTestDBus would wait for every user of the shared connection
+  // (libnotify keeps one) to let go, which at exit never happens.
   g_test_dbus_stop(test_bus);
-  g_object_unref(test_bus);
-  test_bus = nullptr;
 }
 
 }  // namespace

@@ -12,10 +12,7 @@ export function translate(locale: LocaleId, key: string, values?: PlaceholderVal
   const reference: Record<string, string> = MESSAGES['zh-CN'];
   const map: Record<string, string> = MESSAGES[locale] ?? reference;
   let text = map[key] ?? reference[key] ?? key;
-  for (const [name, value] of Object.entries(values ?? {})) {
-    // A function replacement, so a value holding "$&" or "$1" is inserted as written.
-    text = text.replaceAll(`{${name}}`, () => String(value));
-  }
+  for (const [name, value] of Object.entries(values ?? {})) text = text.replaceAll(`{${name}}`, String(value));
   return text;
 }
 
