@@ -1,5 +1,7 @@
 #include "notify/notify_commands.h"
 
+#include "notify/external_link.h"
+
 namespace quorvell::notify {
 
 std::string notification_sound() {
@@ -19,8 +21,10 @@ commands::CommandResult send_native_notification_command(const platform::App& ap
   return nullptr;
 }
 
-commands::CommandResult open_external_url_command(const platform::App&, std::string) {
-  return commands::command_not_available_yet("open_external_url");
+commands::CommandResult open_external_url_command(const platform::App&, std::string url) {
+  auto opened = open_web_link(url, link_opener_program());
+  if (!opened) return std::unexpected(opened.error());
+  return nullptr;
 }
 
 }  // namespace quorvell::notify

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
+#include "daemon_health/supervisor_env.h"
 #include "headless_app.h"
+#include "loopback_http_server.h"
 #include "platform/headless/headless_backend.h"
 
 namespace quorvell::tray {
 namespace {
 
+namespace fs = std::filesystem;
 using platform::ButtonState;
 using platform::HeadlessBackend;
 using platform::MouseButton;
@@ -160,6 +166,78 @@ TEST(TrayIcon, OnlyALeftClickOnReleaseShowsTheMainWindow) {
     EXPECT_EQ(shell.backend->window("main")->visible(), c.shows)
         << static_cast<int>(c.event.kind) << "/" << static_cast<int>(c.event.button) << "/"
         << static_cast<int>(c.event.state);
+  }
+}
+
+// Menu actions that reach the engine supervisor: a temporary engine home, a stand-in file
+// browser on PATH and a loopback engine.
+class TrayEngineActions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quorvell-tray-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ / "bin");
+    std::ofstream(root_ / "bin" / "xdg-open")
+        << "#!/bin/sh\necho \"$@\" >> " << (root_ / "opened") << "\n";
+    fs::permissions(root_ / "bin" / "xdg-open", fs::perms::owner_all);
+    saved_path_ = std::getenv("PATH");
+    setenv("PATH", ((root_ / "bin").string() + ":" + saved_path_).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", saved_path_.c_str(), 1);
+    fs::remove_all(root_);
+  }
+
+  // The shell with the supervisor pointed at the temporary home and `port` on 127.0.0.1.
+  Shell make_engine_shell(std::uint16_t port) {
+    auto env = std::make_shared<daemon_health::SupervisorEnv>(
+        daemon_health::SupervisorEnv::from_process());
+    env->quorvell_home_var = (root_ / "home").string();
+    env->user_home = root_;
+    env->local_port = port;
+    return testing_support::make_headless_app(
+        [env](platform::Builder& builder) { builder.manage(env).setup(&setup_tray); });
+  }
+
+  fs::path root_;
+  std::string saved_path_;
+};
+
+TEST_F(TrayEngineActions, ViewLogsCreatesTheLogsFolderAndOpensIt) {
+  Shell shell = make_engine_shell(1);
+  ASSERT_EQ(run_with_tray(shell, [](auto& tray) { tray.choose_menu_entry("view_logs"); }), 0);
+  EXPECT_TRUE(fs::is_directory(root_ / "home" / "logs"));
+  std::vector<std::string> opened;
+  for (int i = 0; i < 250 && opened.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(root_ / "opened");
+    for (std::string line; std::getline(in, line);) opened.push_back(line);
+  }
+  EXPECT_EQ(opened, std::vector<std::string>{(root_ / "home" / "logs").string()});
+}
+
+TEST_F(TrayEngineActions, EachBackupChoiceSendsOneAuthorisedRequest) {
+  daemon_health::testing::LoopbackHttpServer engine(
+      [](const daemon_health::testing::ReceivedRequest&) {
+        return daemon_health::testing::Reply{};
+      });
+  fs::create_directories(root_ / "home");
+  std::ofstream(root_ / "home" / "auth.token") << "qv_backup";
+  Shell shell = make_engine_shell(engine.port());
+  ASSERT_EQ(run_with_tray(shell,
+                          [](auto& tray) {
+                            for (int i = 0; i < 3; ++i) tray.choose_menu_entry("run_backup");
+                          }),
+            0);
+  // The runtime finishes its tasks when the application ends.
+  shell.app.runtime().shutdown();
+  const auto requests = engine.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  for (const auto& request : requests) {
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/api/v1/backup/run");
+    EXPECT_EQ(request.headers.at("authorization"), "Bearer qv_backup");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "tray/tray.h"
 
+#include "daemon_health/engine_home.h"
+#include "daemon_health/lifecycle.h"
 #include "shortcuts/shortcuts.h"
 
 namespace quorvell::tray {
@@ -44,6 +46,11 @@ void handle_tray_menu(const platform::App& app, const std::string& id) {
     app.request_exit(0);
   } else if (id == "open_main") {
     show_main_window(app);
+  } else if (id == "view_logs") {
+    daemon_health::open_logs_folder(daemon_health::supervisor_env(app));
+  } else if (id == "run_backup") {
+    // Neither outcome is shown; repeated choices send one request each.
+    app.runtime().spawn([app] { (void)daemon_health::trigger_backup(app); });
   } else if (id == "quick_capture") {
     shortcuts::toggle_quick_capture(app);
   }

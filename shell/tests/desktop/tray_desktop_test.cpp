@@ -193,6 +193,8 @@ TEST_F(TrayDesktopTest, TrayShowsStateOffersTheMenuAndCarriesItOut) {
   EXPECT_EQ(labels, (std::vector<std::string>{"打开主工作台", "快速记录 (Option+Space)",
                                               "separator", "查看守护进程日志", "立即执行数据备份",
                                               "退出界面（后台常驻）"}));
+  const std::string unreachable = "Quorvell · 云端不可达 (" + silent_.url() + ")";
+  EXPECT_TRUE(eventually([&] { return tooltip(item) == unreachable; })) << tooltip(item);
 
   // Closing the main window only hides it; the panel's left click brings it back.
   ASSERT_TRUE(eventually([&] { return windows_.shown(kMainTitle); }));
@@ -258,6 +260,20 @@ TEST_F(TrayDesktopTest, APageNotificationReachesTheDesktopsNotificationService) 
   EXPECT_EQ(note.summary, "提醒");
   EXPECT_EQ(note.body, "交水电费");
   EXPECT_EQ(note.sound_name, "message-new-instant");
+}
+
+TEST_F(TrayDesktopTest, APageLinkReachesXdgOpenAsOneTrimmedArgument) {
+  ASSERT_FALSE(start_shell(/*page_check=*/true).empty());
+  const fs::path record = home_ / "opened-links";
+  ASSERT_TRUE(eventually([&] { return fs::exists(record); }));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(eventually([&] {
+    lines.clear();
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines.size() == 2;
+  }));
+  EXPECT_EQ(lines, (std::vector<std::string>{"1", "https://example.com/a b?q=1&r=$HOME"}));
 }
 
 }  // namespace
