@@ -38,6 +38,9 @@ void HttpSession::run() {
 void HttpSession::do_read() {
   parser_.emplace();
   parser_->header_limit(kHeaderLimit);
+  // The parser checks Content-Length against its body limit while reading the header; the
+  // limit for this request's type is set once the header is known.
+  parser_->body_limit(kUploadBodyLimit);
   stream_.expires_after(kHeaderDeadline);
   http::async_read_header(stream_, buffer_, *parser_,
                           beast::bind_front_handler(&HttpSession::on_header, shared_from_this()));
@@ -45,12 +48,12 @@ void HttpSession::do_read() {
 
 void HttpSession::on_header(beast::error_code ec, std::size_t) {
   if (ec == http::error::end_of_stream) return close();
-  if (ec) return fail(ec, "read header");
+  if (ec && ec != http::error::body_limit) return fail(ec, "read header");
   const auto& request = parser_->get();
   auto content_type = request[http::field::content_type];
   auto limit = body_limit_for({content_type.data(), content_type.size()});
   auto length = parser_->content_length();
-  if (length && *length > limit) {
+  if (ec || (length && *length > limit)) {
     HttpRequest head;
     head.base() = request.base();
     head.keep_alive(false);
