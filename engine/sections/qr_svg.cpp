@@ -29,7 +29,10 @@ std::expected<std::string, std::string> qr_svg(const std::string& text) {
     for (int x = 0; x < width; ++x) {
       // The lowest bit of each module byte says whether it is dark.
       if (code->data[y * width + x] & 1) {
-        path += "M" + std::to_string(x + kQuietZone) + " " + std::to_string(y + kQuietZone) + "h1v1h-1z";
+        // Appended piece by piece: GCC 12 misreports chained std::string concatenation here
+        // under -O3 as overlapping memcpy (-Wrestrict, GCC bug 105329).
+        path.append("M").append(std::to_string(x + kQuietZone)).append(" ");
+        path.append(std::to_string(y + kQuietZone)).append("h1v1h-1z");
       }
     }
   }
