@@ -42,6 +42,8 @@ done
 
 # nginx serves files with the very bytes the engine answers, so both send the same sizes.
 mkdir -p "$work/www"
+# nginx's workers drop root rights; they must be able to read the files.
+chmod 755 "$work" "$work/www"
 curl -fsS "$engine/api/v1/health" >"$work/www/health.json"
 curl -fsS -H "Authorization: Bearer $token" "$engine/api/v1/inbox" >"$work/www/list.json"
 nginx_port=$(free_port)
