@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "daemon_health/engine_home.h"
+#include "daemon_health/health_probe.h"
 #include "loopback_http_server.h"
 #include "supervisor_fixture.h"
 
@@ -136,7 +137,10 @@ TEST_F(ManagedEngineTest, StoppingKillsAndReapsOnlyTheShellsOwnEngine) {
   service.output_log = root_.path() / "service.log";
   auto outside = ChildProcess::spawn(service);
   ASSERT_TRUE(outside);
-  ASSERT_TRUE(eventually([&] { return ensure_local_daemon(env_, &state_) == true; }));
+  // Wait for it to answer first: probing earlier would start a managed engine racing it for the port.
+  ASSERT_TRUE(eventually([&] { return is_url_healthy(env_.local_base_url()); }));
+  ASSERT_EQ(ensure_local_daemon(env_, &state_), true);
+  EXPECT_EQ(managed_pid(), -1);
   stop_managed_sidecar(&state_);
   EXPECT_EQ(outside->try_wait(), false);
   outside->kill_and_wait();
