@@ -2,8 +2,9 @@
 # quorvell-ocr "ocr" against the tesseract program, in one run, on the same mixed Chinese and
 # English A4 pages: the peer reads them rasterised beforehand by pdftoppm at the same size
 # (144 dpi, 1191 x 1684), with the same languages and engine, and OMP_THREAD_LIMIT=1 (its fastest
-# setting here); our time includes rasterising. Prints time per page, the character error rate
-# of both against the known text, and our peak memory at 5 and at 20 pages, each with its ratio.
+# setting here); our time includes rasterising. Prints wall and processor time per page, the
+# character error rate of both against the known text, and our peak memory at 5 and at 20 pages,
+# each with its ratio.
 # The peer's error rate is also shown on pages drawn by Poppler through Cairo (pdftocairo), the
 # rasteriser quorvell-ocr uses, to separate the rasteriser's share from the recogniser's.
 set -euo pipefail
@@ -56,13 +57,17 @@ def cer(read_pages, truth_pages):
 truth = open(f"{work}/truth.txt", encoding="utf-8").read().split("\f")[:pages]
 ours = json.load(open(f"{work}/ours.json", encoding="utf-8"))["pages"]
 peer = open(f"{work}/peer.txt", encoding="utf-8").read().split("\f")[:pages]
-times = {r["command"]: min(r["times"]) / pages for r in json.load(open(f"{work}/times.json"))["results"]}
+results = json.load(open(f"{work}/times.json"))["results"]
+times = {r["command"]: min(r["times"]) / pages for r in results}
+cpu = {r["command"]: (r["user"] + r["system"]) / pages for r in results}
 peer_cairo = open(f"{work}/peer-cairo.txt", encoding="utf-8").read().split("\f")[:pages]
 ours_cer, peer_cer = cer(ours, truth), cer(peer, truth)
 
 print(f"ocr, {pages} A4 pages (best of 3 runs)")
 print(f"  time per page: quorvell-ocr {times['quorvell-ocr']:.3f} s, tesseract {times['tesseract']:.3f} s,"
       f" ratio {times['quorvell-ocr'] / times['tesseract']:.2f} (target <= 1.05)")
+print(f"  processor time per page (mean): quorvell-ocr {cpu['quorvell-ocr']:.3f} s, tesseract"
+      f" {cpu['tesseract']:.3f} s, ratio {cpu['quorvell-ocr'] / cpu['tesseract']:.2f}")
 print(f"  character error rate: quorvell-ocr {ours_cer:.4f}, tesseract {peer_cer:.4f}"
       f" (target: ours <= peer's); tesseract on Cairo-drawn pages {cer(peer_cairo, truth):.4f}")
 print(f"  peak memory: 5 pages {mem5 / 1024:.1f} MiB, 20 pages {mem20 / 1024:.1f} MiB,"

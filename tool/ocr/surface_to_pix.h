@@ -5,7 +5,7 @@
 
 namespace quorvell::tool {
 
-// A 32-bit Leptonica copy of an opaque Cairo image surface at `dpi` dots per inch, each
+// An 8-bit grey Leptonica copy of an opaque Cairo image surface at `dpi` dots per inch, each
 // `reduction` x `reduction` block of the surface averaged into one pixel (a page drawn with
 // render_pdf_page's `oversample` comes back at its plain size); null when the surface is not a
 // 32-bit image or the copy cannot be made.

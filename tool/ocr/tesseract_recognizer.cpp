@@ -27,9 +27,10 @@ TesseractRecognizer::~TesseractRecognizer() {
 std::expected<void, std::string> TesseractRecognizer::ensure_initialized() {
   if (initialized_) return {};
   // Tesseract's OpenMP threads fight each other on small machines (a page takes ten times
-  // longer, mostly in system time). Dynamic adjustment has to be on before the engine starts;
-  // OMP_THREAD_LIMIT set from inside the process would come too late.
-  omp_set_dynamic(1);
+  // longer, mostly in system time), and OMP_THREAD_LIMIT set from inside the process comes too
+  // late. No active parallel levels runs every region on this thread without asking the system
+  // anything; dynamic adjustment would still read the load average at each of the many regions.
+  omp_set_max_active_levels(0);
   if (api_->Init(nullptr, kLanguages, tesseract::OEM_LSTM_ONLY) != 0) {
     return std::unexpected(std::string("Text recognition is unavailable: the language data ") +
                            kLanguages + " could not be loaded");

@@ -100,16 +100,37 @@ TEST(RenderPdfPage, OversampledPagesReduceToThePlainSize) {
   EXPECT_EQ(pixGetWidth(pix.get()), 100);
   EXPECT_EQ(pixGetHeight(pix.get()), 100);
   EXPECT_EQ(pixGetXRes(pix.get()), 144);
+  EXPECT_EQ(pixGetDepth(pix.get()), 8);
   const auto grey = [&pix](int x) {
-    l_int32 red = 0, green = 0, blue = 0;
-    pixGetRGBPixel(pix.get(), x, 50, &red, &green, &blue);
-    return red;
+    l_uint32 value = 0;
+    pixGetPixel(pix.get(), x, 50, &value);
+    return static_cast<int>(value);
   };
   EXPECT_EQ(grey(10), 0);
   EXPECT_EQ(grey(49), 0);
   EXPECT_EQ(grey(51), 255);
   // The edge at 50.25 points covers a quarter of pixel 50: three quarters of white remain.
   EXPECT_NEAR(grey(50), 191, 2);
+}
+
+// Colour becomes the grey of Leptonica's luminance weights (0.3, 0.5, 0.2), rounded down.
+TEST(RenderPdfPage, ColourPagesBecomeLuminance) {
+  const struct {
+    const char* fill;
+    l_uint32 grey;
+  } cases[] = {{"1 0 0 rg", 76}, {"0 1 0 rg", 127}, {"0 0 1 rg", 51}, {"1 1 1 rg", 255}};
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    const auto page = one_page(dir, "0 0 10 10", std::string(c.fill) + " 0 0 10 10 re f");
+    ASSERT_TRUE(page);
+    const SurfacePtr surface = render_pdf_page(*page, 1, 2200, 2);
+    ASSERT_TRUE(surface);
+    const PixPtr pix = surface_to_pix(*surface, 72, 2);
+    ASSERT_TRUE(pix);
+    l_uint32 value = 0;
+    pixGetPixel(pix.get(), 5, 5, &value);
+    EXPECT_EQ(value, c.grey) << c.fill;
+  }
 }
 
 TEST(RenderPdfPage, AZeroWidthMediaBoxGivesNothing) {

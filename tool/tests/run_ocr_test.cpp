@@ -16,7 +16,7 @@ class FakeRecognizer final : public TextRecognizer {
   std::expected<std::string, std::string> recognize_text(Pix& image) override {
     sizes.emplace_back(pixGetWidth(&image), pixGetHeight(&image));
     if (failure) return std::unexpected(*failure);
-    PixPtr grey(pixConvertRGBToGray(&image, 0, 0, 0));
+    PixPtr grey(pixConvertTo8(&image, 0));
     PixPtr binary(pixThresholdToBinary(grey.get(), 128));
     l_int32 empty = 1;
     pixZero(binary.get(), &empty);
