@@ -15,6 +15,7 @@
 #include "sections/inbox.hpp"
 #include "sections/pairing.hpp"
 #include "sections/settings.hpp"
+#include "sections/test_push.hpp"
 #include "storage/schema.hpp"
 
 namespace quorvell::engine {
@@ -71,6 +72,7 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
   add_pairing_route(router_, listener_->port(), token_);
   add_backup_routes(router_, *db_, ids_, config_.home, publish);
   add_search_route(router_, *db_, stores_);
+  add_test_push_route(router_, *db_, publish, [state = state_] { return state->socket_count(); });
   return {};
 }
 

@@ -75,25 +75,16 @@ TEST(HttpApi, CorsPreflightAllowsTheShellOrigin) {
 
 TEST(HttpApi, BadBodiesAreRefusedNamingTheField) {
   RunningEngine engine;
-  struct Case {
-    std::string body;
-    std::string expected_in_detail;
-  };
-  const std::vector<Case> cases = {
-      {"{\"raw_content\": ", "JSON"},
-      {"[1, 2]", "JSON object"},
-      {R"({"raw_content": 42})", "raw_content"},
-      {R"({"raw_content": "   "})", "raw_content"},
-      {R"({"source": "desktop_quick"})", "raw_content"},
-      {R"({"raw_content": "x", "status": "done"})", "status"},
-      {R"({"raw_content": "x", "source": false})", "source"},
-  };
-  for (const auto& c : cases) {
-    auto result = engine.call(verb::post, "/api/v1/inbox", c.body, {{"Accept-Language", "en-US,en;q=0.9"}});
-    EXPECT_EQ(result.status, 400u) << c.body;
-    EXPECT_NE(result.json()["detail"].get<std::string>().find(c.expected_in_detail), std::string::npos)
-        << c.body << " -> " << result.body;
-  }
+  expect_refused(engine, verb::post, "/api/v1/inbox",
+                 {
+                     {"{\"raw_content\": ", "JSON"},
+                     {"[1, 2]", "JSON object"},
+                     {R"({"raw_content": 42})", "raw_content"},
+                     {R"({"raw_content": "   "})", "raw_content"},
+                     {R"({"source": "desktop_quick"})", "raw_content"},
+                     {R"({"raw_content": "x", "status": "done"})", "status"},
+                     {R"({"raw_content": "x", "source": false})", "source"},
+                 });
   auto chinese = engine.call(verb::post, "/api/v1/inbox", R"({"raw_content": 42})",
                              {{"Accept-Language", "zh-CN"}});
   EXPECT_EQ(chinese.json()["detail"], "字段 raw_content 必须是文本。");

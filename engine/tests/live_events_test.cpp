@@ -1,74 +1,19 @@
 // The live-event socket: events of HTTP writes reach it; a wrong token is refused.
 #include <gtest/gtest.h>
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/error.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include <chrono>
 #include <optional>
 
+#include "event_socket.hpp"
 #include "test_support.hpp"
 
 namespace quorvell::engine::testing {
 namespace {
 
-namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
+namespace websocket = boost::beast::websocket;
 using boost::beast::http::verb;
-
-class EventSocket {
- public:
-  EventSocket(std::uint16_t port, const std::string& target) : ws_(ioc_) {
-    beast::get_lowest_layer(ws_).connect(
-        net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-    ws_.handshake("127.0.0.1", target);
-  }
-
-  // The next text message, or the error that ended the wait (timed_out after `limit`; the read
-  // then stays pending for the next call).
-  std::pair<std::optional<std::string>, beast::error_code> next(std::chrono::milliseconds limit) {
-    if (!reading_) {
-      reading_ = true;
-      ws_.async_read(buffer_, [this](beast::error_code ec, std::size_t) {
-        reading_ = false;
-        done_ = true;
-        result_ = ec;
-      });
-    }
-    ioc_.restart();
-    ioc_.run_for(limit);
-    if (!done_) return {std::nullopt, net::error::timed_out};
-    done_ = false;
-    if (result_) return {std::nullopt, result_};
-    std::string message = beast::buffers_to_string(buffer_.data());
-    buffer_.consume(buffer_.size());
-    return {message, result_};
-  }
-
-  // Reads events until one is about `id`; that event, or nullopt after `limit` per read.
-  std::optional<nlohmann::json> event_about(const std::string& id, std::chrono::milliseconds limit) {
-    while (true) {
-      auto [message, ec] = next(limit);
-      if (!message) return std::nullopt;
-      auto event = nlohmann::json::parse(*message);
-      if (event["payload"]["id"] == id) return event;
-    }
-  }
-
-  [[nodiscard]] websocket::close_reason reason() const { return ws_.reason(); }
-
- private:
-  net::io_context ioc_;
-  websocket::stream<beast::tcp_stream> ws_;
-  beast::flat_buffer buffer_;
-  bool reading_ = false;
-  bool done_ = false;
-  beast::error_code result_;
-};
 
 std::string capture(const RunningEngine& engine, const std::string& text) {
   auto created = engine.call(verb::post, "/api/v1/inbox", nlohmann::json{{"raw_content", text}}.dump());

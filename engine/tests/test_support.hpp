@@ -63,6 +63,16 @@ class RunningEngine {
   std::thread thread_;
 };
 
+// A request body the engine must refuse with a 400 whose English detail contains a text.
+struct RefusedBody {
+  std::string body;
+  std::string expected_in_detail;
+};
+
+// Sends each body to `target` and checks that it is refused as described.
+void expect_refused(const RunningEngine& engine, boost::beast::http::verb method, const std::string& target,
+                    const std::vector<RefusedBody>& bodies);
+
 // A loopback port that nothing listens on at the moment of asking.
 [[nodiscard]] std::uint16_t free_port();
 

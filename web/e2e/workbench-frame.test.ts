@@ -28,6 +28,18 @@ const LIVE_SYNC = /^(Live Sync|实时同步)$/;
 const liveSync = (page: Page, viewport: typeof WIDE) =>
   viewport === PHONE ? page.getByRole('img', { name: LIVE_SYNC }) : page.getByText(LIVE_SYNC);
 
+interface TestPushAnswer {
+  channels: Record<'desktop_ws' | 'wechat' | 'bark', { detail: string }>;
+}
+
+/** The hue in degrees of a computed `oklab(...)` or `oklch(...)` colour (amber lies near 70), or NaN. */
+function hueOf(colour: string): number {
+  const [, space, , a, b] = /^(oklab|oklch)\((\S+) (\S+) ([^\s)]+)/.exec(colour) ?? [];
+  if (space === 'oklch') return Number(b);
+  if (space === 'oklab') return (Math.atan2(Number(b), Number(a)) * 180) / Math.PI;
+  return NaN;
+}
+
 /** A fresh browser profile holding the engine token and, optionally, a stored locale. */
 async function pairedPage(viewport = WIDE, locale = 'en-US'): Promise<{ context: BrowserContext; page: Page }> {
   const context = await browser.newContext({ viewport });
@@ -119,20 +131,24 @@ describe.skipIf(enginePath() === null)('workbench frame against the engine', () 
     await context.close();
   });
 
-  it('shows a toast for a notification the engine pushes', async (test) => {
+  it('shows a toast for a notification the engine pushes', async () => {
     const { context, page } = await pairedPage();
-    const pushed = await fetch(`${engine.url}/api/v1/reminders/test-push`, {
-      method: 'POST',
-      headers: { Authorization: `Bearer ${engine.token}`, 'Content-Type': 'application/json' },
-      body: JSON.stringify({ title: 'Quorvell 测试提醒', body: 'kingfisher channel check', severity: 'normal' }),
-    });
-    if (pushed.status === 404) {
-      await context.close();
-      test.skip('this engine build has no reminders yet');
+    const message = { title: 'Quorvell 测试提醒', body: 'kingfisher channel check', severity: 'normal' };
+    // The page's socket counts once the engine has joined it to its audience, which it does
+    // just after the handshake: push until the engine says it reached a live client.
+    let reached = '';
+    for (let attempt = 0; attempt < 50 && !reached.startsWith('已发送到'); attempt++) {
+      if (attempt > 0) await new Promise((done) => setTimeout(done, 100));
+      const answer = await engine.request<TestPushAnswer>('POST', '/api/v1/reminders/test-push', message);
+      reached = answer.channels.desktop_ws.detail;
     }
-    expect(pushed.ok).toBe(true);
+    expect(reached).toMatch(/^已发送到 [1-9]\d* 个实时连接$/);
     const toast = page.getByRole('status', { name: 'Quorvell 测试提醒' });
-    await toast.waitFor();
+    await toast.getByText('kingfisher channel check').waitFor();
+    expect(await toast.getByText('Quorvell 测试提醒').isVisible()).toBe(true);
+    const border = await toast.evaluate((card) => getComputedStyle(card).borderTopColor);
+    expect(hueOf(border), border).toBeGreaterThan(50);
+    expect(hueOf(border), border).toBeLessThan(100);
     await toast.getByRole('button', { name: '✕' }).click();
     await toast.waitFor({ state: 'detached' });
     await context.close();

@@ -1,0 +1,125 @@
+// The test push: a notification through every channel, each channel's own answer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "event_socket.hpp"
+#include "test_support.hpp"
+
+namespace quorvell::engine::testing {
+namespace {
+
+using boost::beast::http::verb;
+using namespace std::chrono_literals;
+
+const std::map<std::string, std::string> kEnglish = {{"Accept-Language", "en-US"}};
+
+HttpResult push(const RunningEngine& engine, const nlohmann::json& message,
+                std::map<std::string, std::string> headers = kEnglish) {
+  return engine.call(verb::post, "/api/v1/reminders/test-push", message.dump(), std::move(headers));
+}
+
+std::string detail_of(const HttpResult& answer, const std::string& channel) {
+  return answer.json()["channels"][channel]["detail"];
+}
+
+// Sockets join the audience just after their handshake: pushes are repeated until the engine
+// says it reached `count` clients. The pushes before reached nobody, so that last push is the
+// first event each socket receives.
+void push_until_reached(const RunningEngine& engine, std::size_t count,
+                        const nlohmann::json& message) {
+  const std::string reached =
+      "Sent to " + std::to_string(count) + (count == 1 ? " live client" : " live clients");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto answer = push(engine, message);
+    ASSERT_EQ(answer.status, 200u) << answer.body;
+    if (detail_of(answer, "desktop_ws") == reached) return;
+    std::this_thread::sleep_for(20ms);
+  }
+  FAIL() << "the sockets never joined";
+}
+
+nlohmann::json next_event(EventSocket& socket) {
+  auto [message, ec] = socket.next(5s);
+  if (!message) return {{"error", ec.message()}};
+  return nlohmann::json::parse(*message);
+}
+
+TEST(TestPush, ReportsEveryChannelWhenNoClientListens) {
+  RunningEngine engine;
+  auto answer = push(engine, {{"title", "Hello"}});
+  ASSERT_EQ(answer.status, 200u) << answer.body;
+  EXPECT_EQ(answer.json(),
+            (nlohmann::json{{"channels",
+                             {{"desktop_ws",
+                               {{"detail", "No live client is connected; nothing was delivered"}}},
+                              {"wechat", {{"detail", "WeChat ClawBot is not connected; not sent"}}},
+                              {"bark", {{"detail", "No Bark push URL is set; not sent"}}}}}}));
+  auto chinese = push(engine, nlohmann::json::object(), {{"Accept-Language", "zh-CN"}});
+  EXPECT_EQ(detail_of(chinese, "bark"), "未设置 Bark 推送地址，未发送");
+}
+
+TEST(TestPush, EverySocketReceivesTheNotification) {
+  RunningEngine engine;
+  EventSocket web(engine.port(), "/api/v1/ws?token=" + engine.token() + "&client=web");
+  EventSocket desktop(engine.port(), "/api/v1/ws?token=" + engine.token() + "&client=desktop");
+  // The empty body sends the standard test message.
+  push_until_reached(engine, 2, nlohmann::json::object());
+  const nlohmann::json standard = {
+      {"event", "notification.dispatch"},
+      {"payload",
+       {{"title", "Quorvell 测试提醒"},
+        {"body",
+         "如果你在 Mac 通知中心、桌面 Toast 或 iPhone Bark 看到这条消息，说明通道畅通。"}}}};
+  for (EventSocket* socket : {&web, &desktop}) EXPECT_EQ(next_event(*socket), standard);
+
+  auto sent =
+      push(engine, {{"title", "  Stand up  "}, {"body", " stretch \n"}, {"severity", "critical"}});
+  EXPECT_EQ(detail_of(sent, "desktop_ws"), "Sent to 2 live clients");
+  const nlohmann::json trimmed = {{"event", "notification.dispatch"},
+                                  {"payload", {{"title", "Stand up"}, {"body", "stretch"}}}};
+  for (EventSocket* socket : {&web, &desktop}) EXPECT_EQ(next_event(*socket), trimmed);
+
+  push(engine, {{"title", "Quiet"}, {"body", nullptr}});
+  EXPECT_EQ(next_event(web)["payload"], (nlohmann::json{{"title", "Quiet"}, {"body", ""}}));
+}
+
+TEST(TestPush, RefusedPushesSendNothing) {
+  RunningEngine engine;
+  EventSocket socket(engine.port(), "/api/v1/ws?token=" + engine.token() + "&client=web");
+  push_until_reached(engine, 1, {{"title", "joined"}});
+  ASSERT_EQ(next_event(socket)["payload"]["title"], "joined");
+
+  auto anonymous = http_request(engine.port(), verb::post, "/api/v1/reminders/test-push",
+                                R"({"title": "no token"})", {{"Content-Type", "application/json"}});
+  EXPECT_EQ(anonymous.status, 401u);
+  expect_refused(engine, verb::post, "/api/v1/reminders/test-push",
+                 {
+                     {"{\"title\": ", "JSON"},
+                     {"[\"title\"]", "JSON object"},
+                     {R"({"title": 7})", "title"},
+                     {R"({"title": "   "})", "title"},
+                     {R"({"title": null})", "title"},
+                     {R"({"title": ")" + std::string(201, 'x') + "\"}", "title"},
+                     {R"({"body": ["line"]})", "body"},
+                     {R"({"severity": "loud"})", "severity"},
+                     {R"({"severity": null})", "severity"},
+                 });
+  // The socket's next event is the next accepted push, so none of the refused ones went out.
+  push(engine, {{"title", "after"}});
+  EXPECT_EQ(next_event(socket)["payload"]["title"], "after");
+}
+
+TEST(TestPush, BarkSaysWhyNothingWasSentToASetAddress) {
+  RunningEngine engine;
+  ASSERT_EQ(
+      engine.call(verb::put, "/api/v1/settings", R"({"bark_url": "https://bark.example/key"})")
+          .status,
+      200u);
+  EXPECT_EQ(detail_of(push(engine, nlohmann::json::object()), "bark"),
+            "A Bark push URL is set, but this engine version cannot send to Bark; not sent");
+}
+
+}  // namespace
+}  // namespace quorvell::engine::testing
