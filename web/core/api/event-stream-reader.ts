@@ -12,15 +12,28 @@ export interface StreamEvent {
 }
 
 const CR = 13;
-const DATA = [...'data:'].map((c) => c.charCodeAt(0));
-const EVENT = [...'event:'].map((c) => c.charCodeAt(0));
 
-/** Whether `text` has `prefix` (as char codes) at `at`; cheaper than `startsWith` at an offset. */
-function hasPrefix(text: string, at: number, prefix: readonly number[]): boolean {
-  for (let i = 0; i < prefix.length; i++) {
-    if (text.charCodeAt(at + i) !== prefix[i]) return false;
-  }
-  return true;
+/** Whether the line at `at` starts with "data:"; unrolled, as it runs for every line. */
+function isDataLine(text: string, at: number): boolean {
+  return (
+    text.charCodeAt(at) === 100 &&
+    text.charCodeAt(at + 1) === 97 &&
+    text.charCodeAt(at + 2) === 116 &&
+    text.charCodeAt(at + 3) === 97 &&
+    text.charCodeAt(at + 4) === 58
+  );
+}
+
+/** Whether the line at `at` starts with "event:". */
+function isEventLine(text: string, at: number): boolean {
+  return (
+    text.charCodeAt(at) === 101 &&
+    text.charCodeAt(at + 1) === 118 &&
+    text.charCodeAt(at + 2) === 101 &&
+    text.charCodeAt(at + 3) === 110 &&
+    text.charCodeAt(at + 4) === 116 &&
+    text.charCodeAt(at + 5) === 58
+  );
 }
 
 function isBlank(code: number): boolean {
@@ -48,15 +61,27 @@ export class EventStreamReader {
 
   /** Takes the next chunk of the body. */
   push(chunk: Uint8Array): void {
-    const piece = this.decoder.decode(chunk, { stream: true });
-    if (!piece) return;
-    const text = this.partialLine ? this.partialLine + piece : piece;
+    const text = this.decoder.decode(chunk, { stream: true });
+    let end = text.indexOf('\n');
+    if (end === -1) {
+      this.partialLine += text;
+      return;
+    }
     let start = 0;
-    for (let end = text.indexOf('\n'); end !== -1; end = text.indexOf('\n', start)) {
+    // Only the line that straddles the chunk boundary is joined; the rest of the chunk is read
+    // where it lies, so no chunk is copied into a combined buffer.
+    if (this.partialLine) {
+      const line = this.partialLine + text.slice(0, end);
+      this.partialLine = '';
+      this.readLine(line, 0, line.length);
+      start = end + 1;
+      end = text.indexOf('\n', start);
+    }
+    for (; end !== -1; end = text.indexOf('\n', start)) {
       this.readLine(text, start, end);
       start = end + 1;
     }
-    this.partialLine = start === 0 ? text : text.slice(start);
+    this.partialLine = text.slice(start);
   }
 
   /** Ends the body: a last block without a blank line after it is still delivered. */
@@ -78,10 +103,10 @@ export class EventStreamReader {
       if (from === to) return;
       this.atBlockStart = false;
     }
-    if (hasPrefix(text, from, DATA)) {
+    if (isDataLine(text, from)) {
       const value = trimmedSlice(text, from + 5, to);
       this.data = this.data === null ? value : `${this.data}\n${value}`;
-    } else if (hasPrefix(text, from, EVENT)) {
+    } else if (isEventLine(text, from)) {
       this.event = trimmedSlice(text, from + 6, to);
     }
   }
