@@ -9,6 +9,10 @@ ApiError internal_error(const std::string& cause) {
   return {500, {"引擎内部错误，请稍后重试。", "The engine hit an internal error; please try again."}};
 }
 
+std::string json_text(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::expected<nlohmann::json, ApiError> json_object_body(const ApiRequest& request) {
   if (request.body.find_first_not_of(" \t\r\n") == std::string::npos) {
     return nlohmann::json::object();

@@ -3,6 +3,7 @@
 #include <boost/beast/http/verb.hpp>
 #include <expected>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -33,10 +34,12 @@ struct ApiError {
   Localized message;
 };
 
-// A successful answer: 204 sends no body, every other status sends `body` as JSON.
+// A successful answer: 204 sends no body, every other status sends `body` as JSON, or
+// `body_text` instead when set (an answer kept already serialized).
 struct Reply {
   unsigned status = 200;
   nlohmann::json body = nlohmann::json::object();
+  std::shared_ptr<const std::string> body_text = nullptr;
 };
 
 using ApiResult = std::expected<Reply, ApiError>;
@@ -47,6 +50,9 @@ using ApiResult = std::expected<Reply, ApiError>;
 [[nodiscard]] inline ApiError too_large(Localized message) { return {413, std::move(message)}; }
 // A storage or system failure: the cause goes to the log, the user reads a plain sentence.
 [[nodiscard]] ApiError internal_error(const std::string& cause);
+
+// `value` as the compact JSON text of an answer; invalid UTF-8 in strings becomes U+FFFD.
+[[nodiscard]] std::string json_text(const nlohmann::json& value);
 
 // The JSON object in the request body; an absent body counts as an empty object.
 [[nodiscard]] std::expected<nlohmann::json, ApiError> json_object_body(const ApiRequest& request);

@@ -1,8 +1,15 @@
 #include "api/collection_routes.hpp"
 
+#include "api/answer_cache.hpp"
+
 namespace quorvell::engine {
 
 namespace {
+
+// Lists kept serialized per combination of filters; more combinations than this are rare.
+constexpr std::size_t kKeptLists = 32;
+// A list is rebuilt at least this often, to show what another program wrote to the database.
+constexpr auto kListMaxAge = std::chrono::seconds(1);
 
 using boost::beast::http::verb;
 
@@ -21,6 +28,16 @@ std::map<std::string, std::string> list_filters(const Collection& collection,
 
 ApiError unknown_record(const Collection& collection) { return not_found(collection.not_found); }
 
+// Tells filter sets apart: values come from clients and may hold any character, so each is
+// preceded by its length.
+std::string filters_key(const std::map<std::string, std::string>& filters) {
+  std::string key;
+  for (const auto& [field, value] : filters) {
+    key += field + '=' + std::to_string(value.size()) + ':' + value + ';';
+  }
+  return key;
+}
+
 }  // namespace
 
 void add_collection_routes(Router& router, std::shared_ptr<CollectionStore> store,
@@ -31,10 +48,14 @@ void add_collection_routes(Router& router, std::shared_ptr<CollectionStore> stor
   const std::string area = collection.event_area;
 
   if (collection.operations.list) {
-    router.add(verb::get, base, [store](const ApiRequest& request) -> ApiResult {
-      auto records = store->list(list_filters(store->collection(), request));
-      if (!records) return std::unexpected(internal_error(records.error()));
-      return Reply{200, nlohmann::json(std::move(*records))};
+    auto lists = std::make_shared<AnswerCache>(store->database(), kKeptLists, kListMaxAge);
+    router.add(verb::get, base, [store, lists](const ApiRequest& request) -> ApiResult {
+      auto filters = list_filters(store->collection(), request);
+      return lists->answer(filters_key(filters), [&]() -> ApiResult {
+        auto records = store->list(filters);
+        if (!records) return std::unexpected(internal_error(records.error()));
+        return Reply{200, nlohmann::json(std::move(*records))};
+      });
     });
   }
   if (collection.operations.create) {

@@ -3,10 +3,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+
+#include "api/answer_cache.hpp"
 
 namespace quorvell::engine {
 
 namespace {
+
+// Monitors poll health often; the database is asked at most this often between writes.
+constexpr auto kHealthMaxAge = std::chrono::seconds(1);
 
 constexpr const char* kObsidianDownload = "https://obsidian.md/download";
 
@@ -43,20 +49,21 @@ bool obsidian_app_installed(const EnvironmentLookup& environment) {
 }
 
 void add_health_route(Router& router, Database& db, std::string version, bool obsidian_installed) {
+  auto answers = std::make_shared<AnswerCache>(db, 1, kHealthMaxAge);
+  auto make = [&db, version, obsidian_installed]() -> ApiResult {
+    auto backup = db.query("SELECT MAX(created_at) AS at FROM backup_logs WHERE status = 'success'");
+    return Reply{200,
+                 {{"status", "ok"},
+                  {"version", version},
+                  {"sqlite_status", backup ? "ok" : "error"},
+                  {"obsidian_watcher_active", false},
+                  {"obsidian_doc_count", 0},
+                  {"obsidian_app_installed", obsidian_installed},
+                  {"obsidian_download_url", kObsidianDownload},
+                  {"last_backup_at", backup ? backup->front()["at"] : nlohmann::json()}}};
+  };
   router.add(boost::beast::http::verb::get, "/api/v1/health",
-             [&db, version, obsidian_installed](const ApiRequest&) -> ApiResult {
-               auto backup = db.query(
-                   "SELECT MAX(created_at) AS at FROM backup_logs WHERE status = 'success'");
-               return Reply{200,
-                            {{"status", "ok"},
-                             {"version", version},
-                             {"sqlite_status", backup ? "ok" : "error"},
-                             {"obsidian_watcher_active", false},
-                             {"obsidian_doc_count", 0},
-                             {"obsidian_app_installed", obsidian_installed},
-                             {"obsidian_download_url", kObsidianDownload},
-                             {"last_backup_at", backup ? backup->front()["at"] : nlohmann::json()}}};
-             });
+             [answers, make](const ApiRequest&) { return answers->answer("health", make); });
 }
 
 }  // namespace quorvell::engine

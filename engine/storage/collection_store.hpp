@@ -38,6 +38,7 @@ class CollectionStore {
   [[nodiscard]] std::expected<bool, std::string> remove(const std::string& id);
 
   [[nodiscard]] const Collection& collection() const { return collection_; }
+  [[nodiscard]] Database& database() const { return db_; }
 
  private:
   [[nodiscard]] nlohmann::json record_from_row(const Row& row) const;

@@ -66,6 +66,18 @@ std::expected<std::unique_ptr<Database>, std::string> Database::open(
   return database;
 }
 
+Database::Database(sqlite3* db) : db_(db) {
+  // SQLite calls this inside COMMIT of every transaction that wrote, while the committing
+  // thread still holds the lock; so no reader can see the new data with the old count.
+  sqlite3_commit_hook(
+      db_,
+      [](void* self) {
+        static_cast<Database*>(self)->write_generation_.fetch_add(1, std::memory_order_acq_rel);
+        return 0;
+      },
+      this);
+}
+
 Database::~Database() {
   for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
   sqlite3_close(db_);

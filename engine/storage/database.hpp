@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -25,7 +27,7 @@ class Database {
   [[nodiscard]] static std::expected<std::unique_ptr<Database>, std::string> open(
       const std::filesystem::path& file);
   // Takes ownership of an open connection; use open().
-  explicit Database(sqlite3* db) : db_(db) {}
+  explicit Database(sqlite3* db);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -47,6 +49,13 @@ class Database {
 
   [[nodiscard]] sqlite3* handle() const { return db_; }
 
+  // Counts the committed transactions that wrote, whatever code ran them. A reader that holds
+  // lock() sees the data of exactly this count, which makes it a version stamp for answers
+  // derived from the data.
+  [[nodiscard]] std::uint64_t write_generation() const {
+    return write_generation_.load(std::memory_order_acquire);
+  }
+
  private:
   [[nodiscard]] std::expected<sqlite3_stmt*, std::string> prepared(const std::string& sql,
                                                                    const Params& params);
@@ -55,6 +64,7 @@ class Database {
   sqlite3* db_;
   std::recursive_mutex mutex_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::atomic<std::uint64_t> write_generation_ = 0;
 };
 
 // BEGIN IMMEDIATE on construction; ROLLBACK unless commit() succeeded. Holds the lock.

@@ -42,6 +42,8 @@ TEST(LiveEvents, SocketsReceiveTheEventsOfHttpWrites) {
     ASSERT_TRUE(created);
     EXPECT_EQ((*created)["event"], "inbox.created");
   }
+  // A page reloads its list when told of a change; the list must already show it.
+  EXPECT_EQ(engine.call(verb::get, "/api/v1/inbox").json()[0]["id"], id);
   ASSERT_EQ(engine.call(verb::delete_, "/api/v1/inbox/" + id).status, 204u);
   auto deleted = web.event_about(id, std::chrono::seconds(5));
   ASSERT_TRUE(deleted);

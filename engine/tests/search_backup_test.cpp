@@ -83,6 +83,7 @@ TEST(Search, FollowsEditsAndDeletesAndChecksScope) {
 TEST(Backup, WritesACopyThatSqliteCanRead) {
   RunningEngine engine;
   ASSERT_EQ(engine.call(verb::post, "/api/v1/inbox", R"({"raw_content": "keep me safe"})").status, 201u);
+  EXPECT_TRUE(http_request(engine.port(), verb::get, "/api/v1/health").json()["last_backup_at"].is_null());
   auto run = engine.call(verb::post, "/api/v1/backup/run");
   ASSERT_EQ(run.status, 200u) << run.body;
   auto entry = run.json();

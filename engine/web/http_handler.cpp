@@ -21,11 +21,11 @@ HttpResponse empty_response(const HttpRequest& request, http::status status) {
   return response;
 }
 
-HttpResponse json_response(const HttpRequest& request, unsigned status, const nlohmann::json& body) {
-  HttpResponse response = empty_response(request, static_cast<http::status>(status));
-  if (status != 204) {
+HttpResponse json_response(const HttpRequest& request, const Reply& reply) {
+  HttpResponse response = empty_response(request, static_cast<http::status>(reply.status));
+  if (reply.status != 204) {
     response.set(http::field::content_type, "application/json");
-    response.body() = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    response.body() = reply.body_text ? *reply.body_text : json_text(reply.body);
   }
   response.prepare_payload();
   return response;
@@ -58,8 +58,8 @@ std::uint64_t body_limit_for(std::string_view content_type) {
 
 HttpResponse error_response(const HttpRequest& request, unsigned status, const Localized& message) {
   auto language = request[http::field::accept_language];
-  auto response = json_response(request, status,
-                                {{"detail", message.pick({language.data(), language.size()})}});
+  auto response = json_response(
+      request, Reply{status, {{"detail", message.pick({language.data(), language.size()})}}});
   add_cors(request, response);
   return response;
 }
@@ -97,7 +97,7 @@ HttpResponse HttpHandler::handle_api(const HttpRequest& request, Target target) 
   api.accept_language = std::string(request[http::field::accept_language]);
   auto result = router_.dispatch(std::move(api));
   if (!result) return error_response(request, result.error().status, result.error().message);
-  auto response = json_response(request, result->status, result->body);
+  auto response = json_response(request, *result);
   add_cors(request, response);
   return response;
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "api/api_types.hpp"
+#include "storage/database.hpp"
+
+namespace quorvell::engine {
+
+// Serialized answers of read requests, each kept until the next committed write to the
+// database, so that a list asked for again and again is built once per change. An answer is
+// also made anew once it is `max_age` old, so that it follows what no write of the engine
+// tells of (a database that fails, a file changed by another program). Safe from any thread.
+// Holds at most `capacity` answers (keys come from clients' query parameters).
+class AnswerCache {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  AnswerCache(Database& db, std::size_t capacity, Clock::duration max_age)
+      : db_(db), capacity_(capacity), max_age_(max_age) {}
+
+  // The answer under `key`: the kept one when no write has been committed since it was made,
+  // else the one `make` returns, which is kept when it succeeded. `make` runs under the
+  // database's lock, so what it reads is the state the kept answer is stamped with.
+  [[nodiscard]] ApiResult answer(const std::string& key, const std::function<ApiResult()>& make);
+
+ private:
+  struct Kept {
+    std::uint64_t generation = 0;
+    Clock::time_point made_at;
+    unsigned status = 200;
+    std::shared_ptr<const std::string> text;
+  };
+
+  void keep(const std::string& key, Kept kept);
+
+  Database& db_;
+  std::size_t capacity_;
+  Clock::duration max_age_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Kept> kept_;
+};
+
+}  // namespace quorvell::engine
