@@ -89,6 +89,8 @@ report() {
   if awk -v r="$ratio" -v t="$target" 'BEGIN {exit !(r < t)}' || [ "$our_errors" != 0 ]; then status=1; fi
 }
 
+# Figures of a shared machine vary with what else runs; the load says how busy it was.
+echo "engine-http: load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 report health 0.5 "$(measure "$engine/api/v1/health")" "$(measure "http://127.0.0.1:$nginx_port/health.json")"
 report list 0.3 "$(measure -H "Authorization: Bearer $token" "$engine/api/v1/inbox")" \
   "$(measure "http://127.0.0.1:$nginx_port/list.json")"

@@ -36,7 +36,7 @@ std::expected<std::unique_ptr<Engine>, std::string> Engine::start(const EngineCo
   // Nothing is served before run().
   auto handler = std::make_shared<const HttpHandler>(engine->router_, engine->token_,
                                                      StaticFiles(config.web_dist));
-  auto listener = Listener::open(engine->ioc_, config.host, config.port, handler, engine->state_);
+  auto listener = Listener::open(engine->loops_, config.host, config.port, handler, engine->state_);
   if (!listener) return std::unexpected(listener.error());
   engine->listener_ = std::move(*listener);
   if (auto built = engine->build_routes(environment); !built) return std::unexpected(built.error());
@@ -76,19 +76,15 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
   return {};
 }
 
-void Engine::run(unsigned threads) {
-  std::vector<std::jthread> workers;
-  for (unsigned i = 1; i < threads; ++i) workers.emplace_back([this] { ioc_.run(); });
-  ioc_.run();
-}
+void Engine::run(unsigned threads) { loops_.run(threads); }
 
 void Engine::stop() {
   if (listener_) listener_->stop();
-  ioc_.stop();
+  loops_.stop();
 }
 
 void Engine::stop_on_signals() {
-  signals_.emplace(ioc_, SIGINT, SIGTERM);
+  signals_.emplace(loops_.first(), SIGINT, SIGTERM);
   signals_->async_wait([this](const boost::system::error_code& ec, int) {
     if (!ec) stop();
   });

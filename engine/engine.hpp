@@ -1,6 +1,5 @@
 #pragma once
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <cstdint>
 #include <expected>
@@ -12,6 +11,7 @@
 #include "api/router.hpp"
 #include "core/config.hpp"
 #include "core/record_id.hpp"
+#include "net/io_context_pool.hpp"
 #include "net/listener.hpp"
 #include "net/shared_state.hpp"
 #include "storage/collection_store.hpp"
@@ -32,7 +32,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Serves on `threads` threads until stop() or, when enabled, SIGINT/SIGTERM.
+  // Serves on `threads` threads, one event loop each, until stop() or, when enabled,
+  // SIGINT/SIGTERM.
   void run(unsigned threads);
   // Stops serving and makes run() return; safe from any thread.
   void stop();
@@ -56,7 +57,7 @@ class Engine {
   Router router_;
   std::shared_ptr<SharedState> state_ = std::make_shared<SharedState>();
   // Declared last so that it, and the sessions its handlers hold, go before what they use.
-  boost::asio::io_context ioc_;
+  IoContextPool loops_;
   std::optional<boost::asio::signal_set> signals_;
   std::shared_ptr<Listener> listener_;
 };

@@ -1,7 +1,6 @@
 #include "net/listener.hpp"
 
 #include <boost/asio/dispatch.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 
 #include "net/fail.hpp"
@@ -13,17 +12,17 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 using tcp = net::ip::tcp;
 
-Listener::Listener(net::io_context& ioc, std::shared_ptr<const HttpHandler> handler,
+Listener::Listener(IoContextPool& loops, std::shared_ptr<const HttpHandler> handler,
                    std::shared_ptr<SharedState> state)
-    : ioc_(ioc), acceptor_(net::make_strand(ioc)), handler_(std::move(handler)), state_(std::move(state)) {}
+    : loops_(loops), acceptor_(loops.first()), handler_(std::move(handler)), state_(std::move(state)) {}
 
 std::expected<std::shared_ptr<Listener>, std::string> Listener::open(
-    net::io_context& ioc, const std::string& host, std::uint16_t port,
+    IoContextPool& loops, const std::string& host, std::uint16_t port,
     std::shared_ptr<const HttpHandler> handler, std::shared_ptr<SharedState> state) {
   boost::system::error_code ec;
   auto address = net::ip::make_address(host, ec);
   if (ec) return std::unexpected("'" + host + "' is not an IP address to listen on");
-  auto listener = std::make_shared<Listener>(ioc, std::move(handler), std::move(state));
+  auto listener = std::make_shared<Listener>(loops, std::move(handler), std::move(state));
   const std::string where = "port " + std::to_string(port) + " on " + host;
   tcp::endpoint endpoint{address, port};
   auto& acceptor = listener->acceptor_;
@@ -53,7 +52,7 @@ void Listener::stop() {
 }
 
 void Listener::do_accept() {
-  acceptor_.async_accept(net::make_strand(ioc_),
+  acceptor_.async_accept(loops_.next_executor(),
                          beast::bind_front_handler(&Listener::on_accept, shared_from_this()));
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace quorvell::engine {
+
+// The engine's event loops: one single-threaded io_context per serving thread, as a web server
+// runs one worker per core. Each connection lives on one loop, so its handlers never run at
+// the same time and need no strand, and threads never contend for one shared queue. What
+// connections share (database, caches, the live-event audience) has its own locks.
+class IoContextPool {
+ public:
+  IoContextPool();
+  ~IoContextPool();
+  IoContextPool(const IoContextPool&) = delete;
+  IoContextPool& operator=(const IoContextPool&) = delete;
+
+  // The first loop, which exists before run(): for the listening socket and signals.
+  [[nodiscard]] boost::asio::io_context& first() { return *first_; }
+  // The loop for the next connection, each in turn. Safe from any thread.
+  [[nodiscard]] boost::asio::any_io_executor next_executor();
+
+  // Runs `threads` loops (at least one), the first on the calling thread, until stop().
+  void run(unsigned threads);
+  // Makes run() return; safe from any thread, also before run().
+  void stop();
+
+ private:
+  struct Loop {
+    std::unique_ptr<boost::asio::io_context> context;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keep_running;
+  };
+  void add_loop();
+
+  std::mutex mutex_;
+  std::vector<Loop> loops_;
+  // Kept apart from loops_, which run() grows while other threads may ask for the first loop.
+  boost::asio::io_context* first_;
+  std::size_t next_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace quorvell::engine
