@@ -2,6 +2,7 @@
 
 #include "api/collection.hpp"
 #include "core/localized.hpp"
+#include "sections/bark.hpp"
 #include "sections/settings.hpp"
 
 namespace quorvell::engine {
@@ -9,6 +10,9 @@ namespace quorvell::engine {
 namespace {
 
 using boost::beast::http::verb;
+
+// The request waits for Bark's answer, so an unreachable service holds it at most this long.
+constexpr std::chrono::seconds kBarkTimeLimit{5};
 
 // What a client sends; the standard test message fills in what it leaves out.
 const std::vector<Field>& push_fields() {
@@ -41,12 +45,13 @@ Localized wechat_detail() {
   return {"微信 ClawBot 未连接，未发送", "WeChat ClawBot is not connected; not sent"};
 }
 
-Localized bark_detail(const nlohmann::json& settings) {
-  if (settings.value("bark_url", "").empty()) {
+Localized bark_detail(const nlohmann::json& settings, const nlohmann::json& message) {
+  const std::string bark_url = settings.value("bark_url", "");
+  if (bark_url.empty()) {
     return {"未设置 Bark 推送地址，未发送", "No Bark push URL is set; not sent"};
   }
-  return {"已设置 Bark 推送地址，但此版本的引擎不能向 Bark 发送，未发送",
-          "A Bark push URL is set, but this engine version cannot send to Bark; not sent"};
+  return send_bark(bark_url, {message["title"], message["body"], message["severity"]},
+                   kBarkTimeLimit);
 }
 
 // The message to send: the body checked against push_fields(), or a 400 naming the field.
@@ -85,7 +90,7 @@ void add_test_push_route(Router& router, Database& db, PublishEvent publish,
                             {{"channels",
                               {{"desktop_ws", channel(desktop_detail(reached))},
                                {"wechat", channel(wechat_detail())},
-                               {"bark", channel(bark_detail(*settings))}}}}};
+                               {"bark", channel(bark_detail(*settings, *message))}}}}};
              });
 }
 

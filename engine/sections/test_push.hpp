@@ -16,7 +16,8 @@ using LiveClientCount = std::function<std::size_t()>;
 // test message for what is not sent) through every delivery channel and answers
 // {"channels": {"desktop_ws": {detail}, "wechat": {detail}, "bark": {detail}}}, each detail
 // saying what happened on that channel. The desktop channel is a "notification.dispatch" live
-// event; a channel that cannot deliver says why instead of failing the request.
+// event, Bark a push to the settings' `bark_url` (waiting for its answer); a channel that cannot
+// deliver says why instead of failing the request.
 void add_test_push_route(Router& router, Database& db, PublishEvent publish,
                          LiveClientCount live_clients);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "event_socket.hpp"
+#include "fake_http_server.hpp"
 #include "test_support.hpp"
 
 namespace quorvell::engine::testing {
@@ -111,14 +112,65 @@ TEST(TestPush, RefusedPushesSendNothing) {
   EXPECT_EQ(next_event(socket)["payload"]["title"], "after");
 }
 
-TEST(TestPush, BarkSaysWhyNothingWasSentToASetAddress) {
+void set_bark_url(const RunningEngine& engine, const std::string& url) {
+  auto saved = engine.call(verb::put, "/api/v1/settings", nlohmann::json{{"bark_url", url}}.dump());
+  ASSERT_EQ(saved.status, 200u) << saved.body;
+}
+
+TEST(TestPush, BarkChannelReportsWhatTheServiceAnswered) {
   RunningEngine engine;
-  ASSERT_EQ(
-      engine.call(verb::put, "/api/v1/settings", R"({"bark_url": "https://bark.example/key"})")
-          .status,
-      200u);
-  EXPECT_EQ(detail_of(push(engine, nlohmann::json::object()), "bark"),
-            "A Bark push URL is set, but this engine version cannot send to Bark; not sent");
+  struct Case {
+    unsigned status;
+    std::string answer;
+    std::string severity;
+    std::string level;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {200, R"({"code":200,"message":"success"})", "normal", "active", "Sent to Bark"},
+      {200, R"({"code":200,"message":"success"})", "critical", "timeSensitive", "Sent to Bark"},
+      {400, R"({"code":400,"message":"failed to get device token"})", "silent", "passive",
+       "Bark refused the push: HTTP 400 failed to get device token"},
+      {200, R"({"code":500,"message":"push failed"})", "normal", "active",
+       "Bark refused the push: HTTP 200, code 500 push failed"},
+      {502, "<html>Bad Gateway</html>", "normal", "active", "Bark refused the push: HTTP 502"},
+  };
+  for (const auto& c : cases) {
+    FakeHttpServer bark(c.status, c.answer);
+    set_bark_url(engine, bark.url() + "/devicekey");
+    auto answer =
+        push(engine, {{"title", "Stand up"}, {"body", "stretch"}, {"severity", c.severity}});
+    EXPECT_EQ(detail_of(answer, "bark"), c.detail) << c.answer;
+    auto received = bark.received();
+    ASSERT_EQ(received.size(), 1u) << c.answer;
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].target, "/devicekey");
+    EXPECT_EQ(received[0].content_type, "application/json; charset=utf-8");
+    EXPECT_EQ(nlohmann::json::parse(received[0].body),
+              (nlohmann::json{{"title", "Stand up"}, {"body", "stretch"}, {"level", c.level}}));
+  }
+}
+
+TEST(TestPush, BarkChannelSaysWhyNothingWasSent) {
+  RunningEngine engine;
+  const std::string unreachable = "http://127.0.0.1:" + std::to_string(free_port()) + "/devicekey";
+  set_bark_url(engine, unreachable);
+  const std::string detail = detail_of(push(engine, nlohmann::json::object()), "bark");
+  EXPECT_TRUE(detail.starts_with("Could not reach Bark: ")) << detail;
+  EXPECT_EQ(detail.find("devicekey"), std::string::npos)
+      << "the device key is a secret: " << detail;
+
+  for (const std::string url :
+       {"ftp://127.0.0.1/devicekey", "bark.example/devicekey", "file:///etc/passwd"}) {
+    set_bark_url(engine, url);
+    EXPECT_EQ(detail_of(push(engine, nlohmann::json::object()), "bark"),
+              "The Bark push URL is not an http or https address; not sent")
+        << url;
+  }
+  set_bark_url(engine, "HTTP://127.0.0.1:" + std::to_string(free_port()) + "/devicekey");
+  EXPECT_TRUE(detail_of(push(engine, nlohmann::json::object()), "bark")
+                  .starts_with("Could not reach Bark: "))
+      << "the scheme is not case-sensitive";
 }
 
 }  // namespace
