@@ -41,8 +41,13 @@ void IoContextPool::run(unsigned threads) {
       workers.emplace_back([context = loops_[i].context.get()] { context->run(); });
     }
   }
+  // Declared after the workers, so the loops stop before the workers are joined, also when a
+  // handler throws out of run().
+  struct StopOnExit {
+    IoContextPool& loops;
+    ~StopOnExit() { loops.stop(); }
+  } stop_on_exit{*this};
   first().run();
-  stop();
 }
 
 void IoContextPool::stop() {
