@@ -3,10 +3,10 @@
 // event's JSON data, as the chat view needs. Prints both throughputs and the ratio.
 import { createParser } from 'eventsource-parser';
 import { EventStreamReader } from '../core/api/event-stream-reader';
-import { median, seededRandom } from './bench-tools';
+import { seededRandom } from './bench-tools';
 
 const TARGET_BYTES = 5 * 1024 * 1024;
-const ROUNDS = 11;
+const ROUNDS = 25;
 
 function replyStream(): Uint8Array {
   const pieces = ['你好，', 'world ', '🌸 ', '关于季度报税的建议：', 'step 1. ', '\\n', '\\"quoted\\" '];
@@ -66,19 +66,23 @@ function peerParser(chunks: Uint8Array[]): number {
   return count;
 }
 
-/** Times both readers in alternating rounds, so load from elsewhere weighs on both alike. */
+/**
+ * Times both readers in alternating rounds, so load from elsewhere weighs on both alike; which
+ * side goes first alternates too.
+ */
 function measure(chunks: Uint8Array[], expected: number) {
   const times = { ours: [] as number[], peer: [] as number[] };
   const readers = { ours: ourReader, peer: peerParser };
   for (let round = 0; round < ROUNDS; round++) {
-    for (const side of ['ours', 'peer'] as const) {
+    for (const side of round % 2 === 0 ? (['ours', 'peer'] as const) : (['peer', 'ours'] as const)) {
       const start = performance.now();
       const count = readers[side](chunks);
       times[side].push(performance.now() - start);
       if (count !== expected) throw new Error(`${side} read ${count} events, expected ${expected}`);
     }
   }
-  return { ours: median(times.ours), peer: median(times.peer) };
+  // The fastest round of each: the one least disturbed by other work on a shared machine.
+  return { ours: Math.min(...times.ours), peer: Math.min(...times.peer) };
 }
 
 const bytes = replyStream();
@@ -93,7 +97,7 @@ for (const withJson of [false, true]) {
   ourReader(chunks);
   peerParser(chunks);
   const { ours, peer } = measure(chunks, events);
-  const what = withJson ? 'reading + JSON.parse of each event' : 'reading';
+  const what = `${withJson ? 'reading + JSON.parse of each event' : 'reading'} (fastest of ${ROUNDS} rounds)`;
   console.log(`${what}: EventStreamReader ${rate(ours)}, eventsource-parser ${rate(peer)}`);
   console.log(`  ratio (EventStreamReader / eventsource-parser throughput): ${(peer / ours).toFixed(2)}x`);
 }
