@@ -56,7 +56,7 @@ void add_collection_routes(Router& router, std::shared_ptr<CollectionStore> stor
         if (!records) return std::unexpected(internal_error(records.error()));
         return Reply{200, nlohmann::json(std::move(*records))};
       });
-    });
+    }, Pace::quick);
   }
   if (collection.operations.create) {
     router.add(verb::post, base, [store, publish, area](const ApiRequest& request) -> ApiResult {
@@ -76,7 +76,7 @@ void add_collection_routes(Router& router, std::shared_ptr<CollectionStore> stor
       if (!record) return std::unexpected(internal_error(record.error()));
       if (!*record) return std::unexpected(unknown_record(store->collection()));
       return Reply{200, std::move(**record)};
-    });
+    }, Pace::quick);
   }
   if (collection.operations.update) {
     router.add(verb::patch, one, [store, publish, area](const ApiRequest& request) -> ApiResult {

@@ -40,8 +40,18 @@ bool matches(const std::vector<std::string>& pattern, const std::vector<std::str
 
 }  // namespace
 
-void Router::add(boost::beast::http::verb method, const std::string& pattern, Handler handler) {
-  routes_.push_back({method, path_segments(pattern), std::move(handler)});
+void Router::add(boost::beast::http::verb method, const std::string& pattern, Handler handler,
+                 Pace pace) {
+  routes_.push_back({method, path_segments(pattern), std::move(handler), pace});
+}
+
+Pace Router::pace_of(boost::beast::http::verb method, const std::string& path) const {
+  const auto segments = path_segments(path);
+  std::map<std::string, std::string> params;
+  for (const auto& route : routes_) {
+    if (route.method == method && matches(route.segments, segments, params)) return route.pace;
+  }
+  return Pace::may_wait;
 }
 
 ApiResult Router::dispatch(ApiRequest request) const {

@@ -1,6 +1,7 @@
 #include "net/http_session.hpp"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
@@ -27,8 +28,13 @@ const Localized kTooLarge{"请求内容过大。", "The request body is too larg
 }  // namespace
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket&& socket,
-                         std::shared_ptr<const HttpHandler> handler, std::shared_ptr<SharedState> state)
-    : stream_(std::move(socket)), handler_(std::move(handler)), state_(std::move(state)) {}
+                         std::shared_ptr<const HttpHandler> handler,
+                         std::shared_ptr<SharedState> state,
+                         boost::asio::thread_pool::executor_type waiting)
+    : stream_(std::move(socket)),
+      handler_(std::move(handler)),
+      state_(std::move(state)),
+      waiting_(std::move(waiting)) {}
 
 void HttpSession::run() {
   boost::asio::dispatch(stream_.get_executor(),
@@ -75,7 +81,18 @@ void HttpSession::on_read(beast::error_code ec, std::size_t) {
   if (ec == http::error::end_of_stream) return close();
   if (ec) return fail(ec, "read");
   if (beast::websocket::is_upgrade(parser_->get())) return upgrade();
+  if (!handler_->answers_at_once(parser_->get())) return answer_off_the_loop();
   send(handler_->handle(parser_->get()));
+}
+
+void HttpSession::answer_off_the_loop() {
+  // Nothing else touches the session meanwhile: no read is pending until the answer is sent.
+  boost::asio::post(waiting_, [self = shared_from_this()] {
+    auto response = self->handler_->handle(self->parser_->get());
+    boost::asio::post(
+        self->stream_.get_executor(),
+        [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
+  });
 }
 
 void HttpSession::upgrade() {
@@ -89,15 +106,17 @@ void HttpSession::upgrade() {
   }
   bool authorized = handler_->token_accepted(request, *target);
   stream_.expires_never();
-  std::make_shared<WebSocketSession>(stream_.release_socket(), state_)->run(std::move(request), authorized);
+  std::make_shared<WebSocketSession>(stream_.release_socket(), state_)
+      ->run(std::move(request), authorized);
 }
 
 void HttpSession::send(HttpResponse response) {
   response_ = std::move(response);
   bool keep_alive = response_.keep_alive();
   stream_.expires_after(kHeaderDeadline);
-  http::async_write(stream_, response_,
-                    beast::bind_front_handler(&HttpSession::on_write, shared_from_this(), keep_alive));
+  http::async_write(
+      stream_, response_,
+      beast::bind_front_handler(&HttpSession::on_write, shared_from_this(), keep_alive));
 }
 
 void HttpSession::on_write(bool keep_alive, beast::error_code ec, std::size_t) {

@@ -3,6 +3,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -13,9 +14,14 @@ namespace quorvell::engine {
 // The engine's event loops: one single-threaded io_context per serving thread, as a web server
 // runs one worker per core. Each connection lives on one loop, so its handlers never run at
 // the same time and need no strand, and threads never contend for one shared queue. What
-// connections share (database, caches, the live-event audience) has its own locks.
+// connections share (database, caches, the live-event audience) has its own locks. Work that
+// may wait (the disk, another service) runs on separate worker threads, so that no loop
+// stalls the connections it serves.
 class IoContextPool {
  public:
+  // Waiting work is mostly idle time, so a few more threads than cores do no harm.
+  static constexpr std::size_t kWaitingThreads = 4;
+
   IoContextPool();
   ~IoContextPool();
   IoContextPool(const IoContextPool&) = delete;
@@ -25,6 +31,11 @@ class IoContextPool {
   [[nodiscard]] boost::asio::io_context& first() { return *first_; }
   // The loop for the next connection, each in turn. Safe from any thread.
   [[nodiscard]] boost::asio::any_io_executor next_executor();
+
+  // The threads for work that may wait; they run from construction to destruction.
+  [[nodiscard]] boost::asio::thread_pool::executor_type waiting_executor() {
+    return waiting_.get_executor();
+  }
 
   // Runs `threads` loops (at least one), the first on the calling thread, until stop().
   void run(unsigned threads);
@@ -44,6 +55,9 @@ class IoContextPool {
   boost::asio::io_context* first_;
   std::size_t next_ = 0;
   bool stopped_ = false;
+  // Declared after the loops so that it is joined first: a finishing job may still post its
+  // answer to a loop.
+  boost::asio::thread_pool waiting_{kWaitingThreads};
 };
 
 }  // namespace quorvell::engine

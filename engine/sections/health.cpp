@@ -63,7 +63,8 @@ void add_health_route(Router& router, Database& db, std::string version, bool ob
                   {"last_backup_at", backup ? backup->front()["at"] : nlohmann::json()}}};
   };
   router.add(boost::beast::http::verb::get, "/api/v1/health",
-             [answers, make](const ApiRequest&) { return answers->answer("health", make); });
+             [answers, make](const ApiRequest&) { return answers->answer("health", make); },
+             Pace::quick);
 }
 
 }  // namespace quorvell::engine

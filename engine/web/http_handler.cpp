@@ -84,6 +84,13 @@ HttpResponse HttpHandler::handle(const HttpRequest& request) const {
   return handle_page(request, *target);
 }
 
+bool HttpHandler::answers_at_once(const HttpRequest& request) const {
+  if (request.method() == http::verb::options) return true;
+  auto target = parse_target({request.target().data(), request.target().size()});
+  if (!target || !target->path.starts_with("/api/")) return true;
+  return router_.pace_of(request.method(), target->path) == Pace::quick;
+}
+
 HttpResponse HttpHandler::handle_api(const HttpRequest& request, Target target) const {
   if (target.path != "/api/v1/health" && !token_accepted(request, target)) {
     return error_response(request, 401, {"缺少或无效的访问令牌。", "Missing or invalid access token."});
