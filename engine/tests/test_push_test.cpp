@@ -26,8 +26,8 @@ std::string detail_of(const HttpResult& answer, const std::string& channel) {
 }
 
 // Sockets join the audience just after their handshake: pushes are repeated until the engine
-// says it reached `count` clients. The pushes before reached nobody, so that last push is the
-// first event each socket receives.
+// says it reached `count` clients. For a single socket the pushes before reached nobody, so
+// that last push is its first event; sockets that joined at different moments need skip_to.
 void push_until_reached(const RunningEngine& engine, std::size_t count,
                         const nlohmann::json& message) {
   const std::string reached =
@@ -45,6 +45,17 @@ nlohmann::json next_event(EventSocket& socket) {
   auto [message, ec] = socket.next(5s);
   if (!message) return {{"error", ec.message()}};
   return nlohmann::json::parse(*message);
+}
+
+// Sockets that joined one after the other may each have received a different number of the
+// pushes that waited for them: this reads past those to the push titled `title`.
+void skip_to(EventSocket& socket, const std::string& title) {
+  for (int event = 0; event < 100; ++event) {
+    const auto received = next_event(socket);
+    ASSERT_FALSE(received.contains("error")) << received;
+    if (received["payload"]["title"] == title) return;
+  }
+  FAIL() << "no push titled " << title;
 }
 
 TEST(TestPush, ReportsEveryChannelWhenNoClientListens) {
@@ -65,8 +76,12 @@ TEST(TestPush, EverySocketReceivesTheNotification) {
   RunningEngine engine;
   EventSocket web(engine.port(), "/api/v1/ws?token=" + engine.token() + "&client=web");
   EventSocket desktop(engine.port(), "/api/v1/ws?token=" + engine.token() + "&client=desktop");
+  push_until_reached(engine, 2, {{"title", "joining"}});
+  push(engine, {{"title", "ready"}});
+  for (EventSocket* socket : {&web, &desktop}) skip_to(*socket, "ready");
+
   // The empty body sends the standard test message.
-  push_until_reached(engine, 2, nlohmann::json::object());
+  push(engine, nlohmann::json::object());
   const nlohmann::json standard = {
       {"event", "notification.dispatch"},
       {"payload",
