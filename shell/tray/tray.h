@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "daemon_health/lifecycle.h"
 #include "platform/app.h"
 
 namespace quorvell::tray {
 
-// The identifier under which the tray is registered and found again.
-inline constexpr std::string_view kTrayId = "quorvell-tray";
+// The identifier under which the tray is registered and found again; the engine supervisor
+// finds it by the same name to show the engine's state in its tooltip.
+using daemon_health::kTrayId;
 // The tooltip from start-up until the engine's state is known.
 inline constexpr std::string_view kInitialTooltip = "Quorvell · 后台常驻运行中";
 
