@@ -15,9 +15,13 @@ ip link set lo up
 check=$1
 work=$(mktemp -d)
 pids=()
+# Newest first, each one ended before the next: the shell must see its display still there, or
+# it dies without ending the engine it started.
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
