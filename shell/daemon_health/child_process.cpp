@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,6 +132,55 @@ pid_t wait_for(pid_t pid, int* status) {
   return result;
 }
 
+// Starts `program` like SpawnSetup does, and also asks the kernel to send it SIGTERM when the
+// thread that started it ends, which posix_spawn cannot: an engine must not outlive a shell
+// that died without running its exit (a lost display ends GTK programs at once). Between fork
+// and exec only async-signal-safe calls are made; an exec failure comes back through a pipe.
+std::expected<pid_t, std::string> start_tied_to_this_thread(const std::string& program,
+                                                            char* const* argv, char* const* envp,
+                                                            int output_fd) {
+  std::array<int, 2> report{-1, -1};
+  if (::pipe2(report.data(), O_CLOEXEC) != 0) return std::unexpected(system_error_text(errno));
+  OwnedFd report_read(report[0]);
+  OwnedFd report_write(report[1]);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) return std::unexpected(system_error_text(errno));
+  if (pid == 0) {
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+      (void)::sigaction(signal_number, &default_action, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    (void)::sigprocmask(SIG_SETMASK, &none, nullptr);
+    (void)::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);  // the parent died before the signal was set
+    const int input = ::open("/dev/null", O_RDONLY);
+    if (input >= 0) (void)::dup2(input, STDIN_FILENO);
+    if (output_fd >= 0) {
+      (void)::dup2(output_fd, STDOUT_FILENO);
+      (void)::dup2(output_fd, STDERR_FILENO);
+    }
+    // Everything else closes on exec, the report pipe included.
+    (void)::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::execve(program.c_str(), argv, envp);
+    const int error = errno;
+    (void)!::write(report[1], &error, sizeof error);
+    ::_exit(127);
+  }
+  report_write.reset();
+  int error = 0;
+  ssize_t got = -1;
+  do {
+    got = ::read(report_read.get(), &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  if (got != static_cast<ssize_t>(sizeof error)) return pid;
+  (void)wait_for(pid, nullptr);
+  return std::unexpected(system_error_text(error));
+}
+
 // Reads both pipes until the child closes them, without letting either one fill up.
 void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
   std::array<pollfd, 2> fds{pollfd{out_fd, POLLIN, 0}, pollfd{err_fd, POLLIN, 0}};
@@ -159,15 +209,17 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 }  // namespace
 
 std::expected<ChildProcess, std::string> ChildProcess::spawn(const SpawnRequest& request) {
-  SpawnSetup setup;
   OwnedFd log(request.output_log ? ::open(request.output_log->c_str(),
                                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)
                                  : -1);
-  if (log.get() >= 0) setup.send_output_to(log.get(), log.get());
+  const std::string program = request.program.string();
+  std::vector<std::string> argument_texts{program};
+  argument_texts.insert(argument_texts.end(), request.arguments.begin(), request.arguments.end());
+  auto arguments = pointers_to(argument_texts);
   auto environment = merged_environment(request.environment);
   auto environment_pointers = pointers_to(environment);
-  const auto pid = setup.start(request.program.string(), request.arguments,
-                               environment_pointers.data(), /*search_path=*/false);
+  const auto pid =
+      start_tied_to_this_thread(program, arguments.data(), environment_pointers.data(), log.get());
   if (!pid) return std::unexpected(pid.error());
   // Nobody else reaps this child, so its id cannot be recycled before the descriptor exists.
   return ChildProcess(*pid, open_pidfd(*pid));

@@ -28,7 +28,8 @@ class ChildProcess {
  public:
   // Starts `request` with standard input from /dev/null, no inherited descriptors besides the
   // three standard ones, default signal dispositions and an empty signal mask; or the system
-  // error's text.
+  // error's text. The child gets SIGTERM when the calling thread ends, so call it from a thread
+  // that lives as long as the child should (the runtime's workers and the main thread do).
   [[nodiscard]] static std::expected<ChildProcess, std::string> spawn(const SpawnRequest& request);
 
   ChildProcess(ChildProcess&& other) noexcept;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <latch>
 #include <thread>
 
 #include "daemon_health/engine_home.h"
@@ -80,10 +81,31 @@ TEST_F(ManagedEngineTest, StartsOneEngineForConcurrentCallers) {
   use_real_pauses();
   std::expected<bool, std::string> first;
   std::expected<bool, std::string> second;
-  std::thread a([&] { first = ensure_local_daemon(env_, &state_); });
-  std::thread b([&] { second = ensure_local_daemon(env_, &state_); });
-  a.join();
-  b.join();
+  // The callers stay, like the shell's workers, until the checks are done: an engine ends with
+  // the thread that started it.
+  std::latch answered(2);
+  std::latch checked(1);
+  std::thread a([&] {
+    first = ensure_local_daemon(env_, &state_);
+    answered.count_down();
+    checked.wait();
+  });
+  std::thread b([&] {
+    second = ensure_local_daemon(env_, &state_);
+    answered.count_down();
+    checked.wait();
+  });
+  struct ReleaseCallers {
+    std::latch& checked;
+    std::thread& a;
+    std::thread& b;
+    ~ReleaseCallers() {
+      checked.count_down();
+      a.join();
+      b.join();
+    }
+  } release{checked, a, b};
+  answered.wait();
   EXPECT_EQ(first, true);
   EXPECT_EQ(second, true);
   ASSERT_EQ(starts().size(), 1u);
@@ -137,7 +159,8 @@ TEST_F(ManagedEngineTest, StoppingKillsAndReapsOnlyTheShellsOwnEngine) {
   service.output_log = root_.path() / "service.log";
   auto outside = ChildProcess::spawn(service);
   ASSERT_TRUE(outside);
-  // Wait for it to answer first: probing earlier would start a managed engine racing it for the port.
+  // Wait for it to answer first: probing earlier would start a managed engine racing it for the
+  // port.
   ASSERT_TRUE(eventually([&] { return is_url_healthy(env_.local_base_url()); }));
   ASSERT_EQ(ensure_local_daemon(env_, &state_), true);
   EXPECT_EQ(managed_pid(), -1);

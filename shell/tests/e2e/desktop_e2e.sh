@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Desktop end-to-end checks of quorvell-desktop: the real program in its own X server (Xvfb)
 # with a window manager (openbox), a private D-Bus session and a temporary HOME.
-# Usage: desktop_e2e.sh main_window|close_and_relaunch|bridge|sigterm|engine_child
+# Usage: desktop_e2e.sh main_window|close_and_relaunch|bridge|sigterm|engine_child|display_lost
 # QUORVELL_DESKTOP names the program; QUORVELL_BRIDGE_CHECK the same shell built with a page that
 # calls the bridge; QUORVELL_FAKE_ENGINE a stand-in engine that records its starts in its home.
 # A screenshot of the main window lands in $QUORVELL_TEST_RESULTS when set.
@@ -37,6 +37,9 @@ start_desktop_session() {
   start_private_display || fail "no private display"
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
+  # Window activation needs the window manager to be up, not just started.
+  eventually bash -c "xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW" ||
+    fail "the window manager did not start"
   export HOME=$work/home QUORVELL_HOME=$work/home/.quorvell
   mkdir -p "$HOME"
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
@@ -159,23 +162,35 @@ check_sigterm() {
   done
 }
 
-# The shell starts the engine shipped beside it as its own child, and quitting ends that child.
-check_engine_child() {
+# Starts a shell with an engine shipped beside it; sets `engine` to the engine it started.
+start_shell_and_engine() {
   mkdir -p "$work/bundle"
   cp "$QUORVELL_DESKTOP" "$work/bundle/quorvell-desktop"
   cp "$QUORVELL_FAKE_ENGINE" "$work/bundle/quorvell-daemon"
   start_shell "$work/bundle/quorvell-desktop"
   wait_for_main_window
   eventually bash -c "exec 3<>/dev/tcp/127.0.0.1/18790" || fail "no engine answers on port 18790"
-  local engine
   engine=$(cat "$QUORVELL_HOME/starts.log")
   [ "$(ps -o ppid= -p "$engine" | tr -d ' ')" = "$shell" ] || fail "the engine is not the shell's child"
+}
+
+# The shell starts the engine shipped beside it as its own child, and quitting ends that child.
+check_engine_child() {
+  start_shell_and_engine
   grep -q "fake engine $engine says hello on stderr" "$QUORVELL_HOME/logs/sidecar.log" ||
     fail "the engine's output is not in sidecar.log"
   kill -TERM "$shell"
   timeout 60 tail --pid="$shell" -f /dev/null || fail "the shell did not end"
   eventually bash -c "! kill -0 $engine 2>/dev/null" || fail "engine $engine outlived the shell"
   [ "$(wc -l <"$QUORVELL_HOME/starts.log")" -eq 1 ] || fail "more than one engine was started"
+}
+
+# A shell that dies without its orderly exit (here: its display goes away) takes its engine along.
+check_display_lost() {
+  start_shell_and_engine
+  kill "${pids[0]}"  # the X server
+  timeout 60 tail --pid="$shell" -f /dev/null || fail "the shell outlived its display"
+  eventually bash -c "! kill -0 $engine 2>/dev/null" || fail "engine $engine outlived the shell"
 }
 
 start_desktop_session
