@@ -58,7 +58,11 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
 
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path,
                                                        std::string_view bytes, mode_t mode) {
-  const std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX"));
+  // Appended piece by piece: GCC 12 misreads `"." + name` as an overlapping copy (-Wrestrict).
+  std::string name = ".";
+  name += path.filename().string();
+  name += ".XXXXXX";
+  const std::string pattern = path.parent_path() / name;
   std::vector<char> temporary(pattern.begin(), pattern.end());
   temporary.push_back('\0');
   // mkstemp creates the file owner-only, so no other user can open it before the chmod below.
