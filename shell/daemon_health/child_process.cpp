@@ -51,6 +51,17 @@ class OwnedFd {
   int fd_;
 };
 
+// What exec wants as argv: the program, its arguments and a closing null. Exec does not
+// write to them; the pointers are only non-const in its declaration.
+std::vector<char*> argument_vector(const std::string& program,
+                                   const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
 // posix_spawn's attribute and file-action objects, released together.
 class SpawnSetup {
  public:
@@ -84,10 +95,7 @@ class SpawnSetup {
                                           char* const* environment, bool search_path) {
     // Descriptors that some library opened without close-on-exec must not leak into the child.
     posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    auto argv = argument_vector(program, arguments);
     pid_t pid = -1;
     const int error =
         search_path
@@ -136,9 +144,10 @@ pid_t wait_for(pid_t pid, int* status) {
 // thread that started it ends, which posix_spawn cannot: an engine must not outlive a shell
 // that died without running its exit (a lost display ends GTK programs at once). Between fork
 // and exec only async-signal-safe calls are made; an exec failure comes back through a pipe.
-std::expected<pid_t, std::string> start_tied_to_this_thread(const std::string& program,
-                                                            char* const* argv, char* const* envp,
-                                                            int output_fd) {
+std::expected<pid_t, std::string> start_tied_to_this_thread(
+    const std::string& program, const std::vector<std::string>& arguments, char* const* envp,
+    int output_fd) {
+  const auto argv = argument_vector(program, arguments);
   std::array<int, 2> report{-1, -1};
   if (::pipe2(report.data(), O_CLOEXEC) != 0) return std::unexpected(system_error_text(errno));
   OwnedFd report_read(report[0]);
@@ -165,7 +174,7 @@ std::expected<pid_t, std::string> start_tied_to_this_thread(const std::string& p
     }
     // Everything else closes on exec, the report pipe included.
     (void)::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
-    ::execve(program.c_str(), argv, envp);
+    ::execve(program.c_str(), argv.data(), envp);
     const int error = errno;
     (void)!::write(report[1], &error, sizeof error);
     ::_exit(127);
@@ -212,14 +221,10 @@ std::expected<ChildProcess, std::string> ChildProcess::spawn(const SpawnRequest&
   OwnedFd log(request.output_log ? ::open(request.output_log->c_str(),
                                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)
                                  : -1);
-  const std::string program = request.program.string();
-  std::vector<std::string> argument_texts{program};
-  argument_texts.insert(argument_texts.end(), request.arguments.begin(), request.arguments.end());
-  auto arguments = pointers_to(argument_texts);
   auto environment = merged_environment(request.environment);
   auto environment_pointers = pointers_to(environment);
-  const auto pid =
-      start_tied_to_this_thread(program, arguments.data(), environment_pointers.data(), log.get());
+  const auto pid = start_tied_to_this_thread(request.program.string(), request.arguments,
+                                             environment_pointers.data(), log.get());
   if (!pid) return std::unexpected(pid.error());
   // Nobody else reaps this child, so its id cannot be recycled before the descriptor exists.
   return ChildProcess(*pid, open_pidfd(*pid));
