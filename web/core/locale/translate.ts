@@ -11,7 +11,11 @@ export type PlaceholderValues = Record<string, string | number>;
 export function translate(locale: LocaleId, key: string, values?: PlaceholderValues): string {
   const reference: Record<string, string> = MESSAGES['zh-CN'];
   const map: Record<string, string> = MESSAGES[locale] ?? reference;
-  let text = map[key] ?? reference[key] ?? key;
+  return fillPlaceholders(map[key] ?? reference[key] ?? key, values);
+}
+
+/** `text` with every `{name}` replaced by its value in `values`. */
+export function fillPlaceholders(text: string, values?: PlaceholderValues): string {
   for (const [name, value] of Object.entries(values ?? {})) text = text.replaceAll(`{${name}}`, String(value));
   return text;
 }

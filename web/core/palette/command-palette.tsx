@@ -1,5 +1,6 @@
 import { Search, X, Zap } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
+import { useEscapeKey } from '../components/use-escape-key';
 import type { Navigate } from '../frame/frame-types';
 import { useLocale } from '../locale/locale-context';
 import { QUICK_JUMPS } from './quick-jumps';
@@ -20,13 +21,7 @@ export function CommandPalette({ onClose, onNavigate }: Props) {
   const [query, setQuery] = useState('');
   const { result } = usePaletteSearch(query);
 
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, [onClose]);
+  useEscapeKey(onClose);
 
   const go: Navigate = (id, target) => {
     onNavigate(id, target);

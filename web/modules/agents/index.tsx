@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { AgentsPage } from './agents-page';
 
-export default function AgentsSection() {
-  return <SectionPlaceholder sectionId="agents" />;
+export default function AgentsSection({ refreshSignal }: SectionProps) {
+  return <AgentsPage refreshSignal={refreshSignal} />;
 }
