@@ -8,3 +8,14 @@ if(QUORVELL_SANITIZE)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
+
+# With QUORVELL_SANITIZE_THREAD every target is built with ThreadSanitizer instead; it cannot be
+# combined with AddressSanitizer. Only the tests labelled "threads" are meant to run in that build.
+option(QUORVELL_SANITIZE_THREAD "Build everything with ThreadSanitizer" OFF)
+if(QUORVELL_SANITIZE_THREAD)
+  if(QUORVELL_SANITIZE)
+    message(FATAL_ERROR "QUORVELL_SANITIZE and QUORVELL_SANITIZE_THREAD cannot be combined")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "tool/image/decode_image.h"
+#include "tool/ocr/page_workers.h"
 #include "tool/ocr/pdf_document.h"
 #include "tool/ocr/render_pdf_page.h"
 #include "tool/ocr/surface_to_pix.h"
@@ -46,7 +47,8 @@ std::string recognize_pdf_page(const PdfDocument& document, int index, TextRecog
   return recognizer.recognize_text(*pix).value_or(std::string{});
 }
 
-OcrOutput run_pdf_ocr(const std::string& path, std::int64_t max_pages, TextRecognizer& recognizer) {
+OcrOutput run_pdf_ocr(const std::string& path, std::int64_t max_pages,
+                      const RecognizerFactory& make_recognizer, int workers) {
   const auto document = PdfDocument::open(path);
   if (!document) return ocr_failure(0, "Failed to open PDF");
   const int total = document->page_count();
@@ -54,9 +56,13 @@ OcrOutput run_pdf_ocr(const std::string& path, std::int64_t max_pages, TextRecog
   OcrOutput output;
   output.ok = true;
   output.page_count = total;
-  for (int index = 0; index < count; ++index) {
-    output.pages.push_back(recognize_pdf_page(*document, index, recognizer));
-  }
+  // Each page's text goes to its own slot, so the order does not depend on which worker is first.
+  output.pages.resize(static_cast<std::size_t>(std::max(count, 0)));
+  for_each_pdf_task(path, *document, count, workers, [&](const PdfDocument& copy) {
+    return [&copy, &output, recognizer = make_recognizer()](int index) {
+      output.pages[static_cast<std::size_t>(index)] = recognize_pdf_page(copy, index, *recognizer);
+    };
+  });
   output.text = join_pdf_pages(output.pages);
   return output;
 }
@@ -83,14 +89,16 @@ std::string join_pdf_pages(const std::vector<std::string>& pages) {
   return text;
 }
 
-OcrOutput run_ocr(const std::string& path, std::int64_t max_pages, TextRecognizer& recognizer) {
-  return is_pdf_path(path) ? run_pdf_ocr(path, max_pages, recognizer)
-                           : run_image_ocr(path, recognizer);
+OcrOutput run_ocr(const std::string& path, std::int64_t max_pages,
+                  const RecognizerFactory& make_recognizer, int workers) {
+  if (is_pdf_path(path)) return run_pdf_ocr(path, max_pages, make_recognizer, workers);
+  const auto recognizer = make_recognizer();
+  return run_image_ocr(path, *recognizer);
 }
 
 OcrOutput run_ocr(const std::string& path, std::int64_t max_pages) {
-  TesseractRecognizer recognizer;
-  return run_ocr(path, max_pages, recognizer);
+  return run_ocr(
+      path, max_pages, [] { return std::make_unique<TesseractRecognizer>(); }, page_worker_count());
 }
 
 }  // namespace quorvell::tool

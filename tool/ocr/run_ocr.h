@@ -21,13 +21,15 @@ inline constexpr double kOcrMaxDim = 2200.0;
 // separated by a blank line; empty pages add nothing.
 [[nodiscard]] std::string join_pdf_pages(const std::vector<std::string>& pages);
 
-// Recognises an image file (first frame) or the first `max_pages` pages of a PDF with
-// `recognizer`. Load failures give ok false with "Failed to load image" or "Failed to open PDF";
-// a page that cannot be drawn or recognised gives an empty page text.
+// Recognises an image file (first frame) or the first `max_pages` pages of a PDF. PDF pages are
+// recognised on `workers` threads, each with its own recogniser from `make_recognizer`; the
+// result is the same for any number of workers. Load failures give ok false with "Failed to
+// load image" or "Failed to open PDF"; a page that cannot be drawn or recognised gives an empty
+// page text.
 [[nodiscard]] OcrOutput run_ocr(const std::string& path, std::int64_t max_pages,
-                                TextRecognizer& recognizer);
+                                const RecognizerFactory& make_recognizer, int workers);
 
-// As above with Tesseract.
+// As above with Tesseract, on page_worker_count() threads.
 [[nodiscard]] OcrOutput run_ocr(const std::string& path, std::int64_t max_pages);
 
 }  // namespace quorvell::tool

@@ -3,6 +3,7 @@
 #include <omp.h>
 #include <tesseract/resultiterator.h>
 
+#include <mutex>
 #include <vector>
 
 #include "tool/ocr/recognized_lines.h"
@@ -16,6 +17,22 @@ struct TextDeleter {
   void operator()(char* text) const { delete[] text; }
 };
 
+// Settings that belong to the whole process, made once before any recogniser starts, because
+// several recognisers start at the same time on their own threads.
+void set_up_process(tesseract::TessBaseAPI& api) {
+  static std::once_flag once;
+  std::call_once(once, [&api] {
+    // Tesseract's OpenMP threads fight each other on small machines (a page takes ten times
+    // longer, mostly in system time), and OMP_THREAD_LIMIT set from inside the process comes too
+    // late. No active parallel levels runs every region on its calling thread without asking the
+    // system anything; dynamic adjustment would still read the load average at each of the many
+    // regions. Pages are recognised in parallel by our own workers instead.
+    omp_set_max_active_levels(0);
+    // A global of Tesseract's rather than one of this recogniser's.
+    api.SetVariable("debug_file", "/dev/null");
+  });
+}
+
 }  // namespace
 
 TesseractRecognizer::TesseractRecognizer() : api_(std::make_unique<tesseract::TessBaseAPI>()) {}
@@ -26,18 +43,13 @@ TesseractRecognizer::~TesseractRecognizer() {
 
 std::expected<void, std::string> TesseractRecognizer::ensure_initialized() {
   if (initialized_) return {};
-  // Tesseract's OpenMP threads fight each other on small machines (a page takes ten times
-  // longer, mostly in system time), and OMP_THREAD_LIMIT set from inside the process comes too
-  // late. No active parallel levels runs every region on this thread without asking the system
-  // anything; dynamic adjustment would still read the load average at each of the many regions.
-  omp_set_max_active_levels(0);
+  set_up_process(*api_);
   if (api_->Init(nullptr, kLanguages, tesseract::OEM_LSTM_ONLY) != 0) {
     return std::unexpected(std::string("Text recognition is unavailable: the language data ") +
                            kLanguages + " could not be loaded");
   }
   // Chinese is written without spaces: keep only the spaces that are really on the page.
   api_->SetVariable("preserve_interword_spaces", "1");
-  api_->SetVariable("debug_file", "/dev/null");
   api_->SetPageSegMode(tesseract::PSM_AUTO);
   initialized_ = true;
   return {};

@@ -3,6 +3,8 @@
 #include <leptonica/allheaders.h>
 
 #include <expected>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace quorvell::tool {
@@ -15,5 +17,8 @@ class TextRecognizer {
   // The recognised text (empty when the image holds none), or the recogniser's failure message.
   [[nodiscard]] virtual std::expected<std::string, std::string> recognize_text(Pix& image) = 0;
 };
+
+// Makes a recogniser for one worker thread; called from several threads at once.
+using RecognizerFactory = std::function<std::unique_ptr<TextRecognizer>()>;
 
 }  // namespace quorvell::tool

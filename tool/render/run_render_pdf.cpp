@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tool/ocr/page_workers.h"
 #include "tool/ocr/pdf_document.h"
 #include "tool/ocr/render_pdf_page.h"
 #include "tool/render/save_jpeg.h"
@@ -46,7 +47,8 @@ std::vector<int> pages_to_render(int page_count, std::int64_t page_limit,
 }
 
 RenderOutput run_render_pdf(const std::string& pdf_path, const std::string& output_dir,
-                            std::int64_t page_limit, std::optional<std::int64_t> single_page) {
+                            std::int64_t page_limit, std::optional<std::int64_t> single_page,
+                            int workers) {
   std::error_code ignored;
   const auto directory = std::filesystem::absolute(output_dir, ignored).lexically_normal();
   // A directory that cannot be made is not reported: each page's write fails instead.
@@ -55,15 +57,28 @@ RenderOutput run_render_pdf(const std::string& pdf_path, const std::string& outp
   const auto document = PdfDocument::open(pdf_path);
   if (!document) return render_failure("Failed to open PDF");
   const int total = document->page_count();
+  const std::vector<int> pages = pages_to_render(total, page_limit, single_page);
+  // One slot per chosen page, filled by whichever worker draws it; gaps are dropped in order.
+  std::vector<std::optional<std::string>> written(pages.size());
+  for_each_pdf_task(pdf_path, *document, static_cast<int>(pages.size()), workers,
+                    [&](const PdfDocument& copy) {
+                      return [&copy, &pages, &written, &directory](int task) {
+                        const auto slot = static_cast<std::size_t>(task);
+                        written[slot] = render_page_file(copy, pages[slot], directory);
+                      };
+                    });
   RenderOutput output;
   output.ok = true;
   output.page_count = total;
-  for (const int index : pages_to_render(total, page_limit, single_page)) {
-    if (auto file = render_page_file(*document, index, directory)) {
-      output.files.push_back(std::move(*file));
-    }
+  for (auto& file : written) {
+    if (file) output.files.push_back(std::move(*file));
   }
   return output;
+}
+
+RenderOutput run_render_pdf(const std::string& pdf_path, const std::string& output_dir,
+                            std::int64_t page_limit, std::optional<std::int64_t> single_page) {
+  return run_render_pdf(pdf_path, output_dir, page_limit, single_page, page_worker_count());
 }
 
 }  // namespace quorvell::tool

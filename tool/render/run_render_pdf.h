@@ -20,8 +20,15 @@ inline constexpr int kRenderJpegQuality = 80;
                                                std::optional<std::int64_t> single_page);
 
 // Writes the chosen pages of the PDF as "page_%03d.jpg" into `output_dir` (created with its
-// parents), and lists the absolute paths written. A page that cannot be drawn or written is
-// skipped, leaving a gap in the numbering; an unreadable PDF gives ok false, "Failed to open PDF".
+// parents), and lists the absolute paths written, drawing and encoding the pages on `workers`
+// threads with the same result for any number of workers. A page that cannot be drawn or
+// written is skipped, leaving a gap in the numbering; an unreadable PDF gives ok false, "Failed
+// to open PDF".
+[[nodiscard]] RenderOutput run_render_pdf(const std::string& pdf_path,
+                                          const std::string& output_dir, std::int64_t page_limit,
+                                          std::optional<std::int64_t> single_page, int workers);
+
+// As above on page_worker_count() threads.
 [[nodiscard]] RenderOutput run_render_pdf(const std::string& pdf_path,
                                           const std::string& output_dir, std::int64_t page_limit,
                                           std::optional<std::int64_t> single_page);

@@ -12,6 +12,7 @@ namespace quorvell::tool::testing {
 namespace {
 
 constexpr double kPdfMargin = 50;
+constexpr double kScanDpi = 200;
 constexpr int kPngMargin = 40;
 
 struct ObjectDeleter {
@@ -45,6 +46,40 @@ LayoutPtr make_layout(cairo_t* cr, const std::string& text, double size, bool po
 
 }  // namespace
 
+namespace {
+
+// Lays out `page.text` on `cr` in points, from the top left margin.
+void draw_page_text(cairo_t* cr, const FixturePage& page, double font_size) {
+  const LayoutPtr layout = make_layout(cr, page.text, font_size, true);
+  pango_layout_set_width(layout.get(),
+                         static_cast<int>((page.width - 2 * kPdfMargin) * PANGO_SCALE));
+  pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, kPdfMargin, kPdfMargin);
+  pango_cairo_show_layout(cr, layout.get());
+}
+
+// The page as a grey image at kScanDpi, painted over the whole page.
+void draw_scanned_page(cairo_t* cr, const FixturePage& page, double font_size) {
+  const double pixels_per_point = kScanDpi / 72;
+  SurfacePtr scan(cairo_image_surface_create(
+      CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(page.width * pixels_per_point)),
+      static_cast<int>(std::lround(page.height * pixels_per_point))));
+  ContextPtr scan_cr(cairo_create(scan.get()));
+  cairo_set_source_rgb(scan_cr.get(), 0.96, 0.96, 0.94);  // paper is never quite white
+  cairo_paint(scan_cr.get());
+  cairo_scale(scan_cr.get(), pixels_per_point, pixels_per_point);
+  draw_page_text(scan_cr.get(), page, font_size);
+  cairo_surface_flush(scan.get());
+  cairo_save(cr);
+  cairo_scale(cr, 1 / pixels_per_point, 1 / pixels_per_point);
+  cairo_set_source_surface(cr, scan.get(), 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
 bool write_text_pdf(const std::string& path, const std::vector<FixturePage>& pages,
                     double font_size) {
   const auto& first = pages.empty() ? FixturePage{} : pages.front();
@@ -52,14 +87,10 @@ bool write_text_pdf(const std::string& path, const std::vector<FixturePage>& pag
   ContextPtr cr(cairo_create(surface.get()));
   for (const auto& page : pages) {
     cairo_pdf_surface_set_size(surface.get(), page.width, page.height);
-    if (!page.text.empty()) {
-      const LayoutPtr layout = make_layout(cr.get(), page.text, font_size, true);
-      pango_layout_set_width(layout.get(),
-                             static_cast<int>((page.width - 2 * kPdfMargin) * PANGO_SCALE));
-      pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-      cairo_set_source_rgb(cr.get(), 0, 0, 0);
-      cairo_move_to(cr.get(), kPdfMargin, kPdfMargin);
-      pango_cairo_show_layout(cr.get(), layout.get());
+    if (page.scanned) {
+      draw_scanned_page(cr.get(), page, font_size);
+    } else if (!page.text.empty()) {
+      draw_page_text(cr.get(), page, font_size);
     }
     cairo_show_page(cr.get());
   }
@@ -150,15 +181,27 @@ bool write_raw_pdf(const std::string& path, const std::vector<std::string>& obje
   return static_cast<bool>(file);
 }
 
-bool write_boxes_pdf(const std::string& path, const std::vector<std::string>& media_boxes) {
-  // Object 1 is the catalog, 2 the page tree, 3 an empty content stream, then one per page.
+bool write_boxes_pdf(const std::string& path, const std::vector<std::string>& media_boxes,
+                     const std::vector<std::string>& texts) {
+  // Object 1 is the catalog, 2 the page tree, 3 an empty content stream, 4 the font, then the
+  // pages, each followed by its own content stream when it shows text.
   std::string kids;
-  std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", "",
-                                   "<< /Length 0 >>\nstream\n\nendstream"};
-  for (const auto& box : media_boxes) {
-    kids += std::to_string(objects.size() + 1) + " 0 R ";
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + box +
-                      "] /Contents 3 0 R /Resources << >> >>");
+  std::vector<std::string> objects{
+      "<< /Type /Catalog /Pages 2 0 R >>", "", "<< /Length 0 >>\nstream\n\nendstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  for (std::size_t i = 0; i < media_boxes.size(); ++i) {
+    const std::string text = i < texts.size() ? texts[i] : "";
+    const std::size_t page_object = objects.size() + 1;
+    kids += std::to_string(page_object) + " 0 R ";
+    const std::string contents = text.empty() ? "3" : std::to_string(page_object + 1);
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + media_boxes[i] +
+                      "] /Contents " + contents +
+                      " 0 R /Resources << /Font << /F1 4 0 R >> >> >>");
+    if (!text.empty()) {
+      const std::string stream = "BT /F1 24 Tf 20 30 Td (" + text + ") Tj ET";
+      objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
+                        "\nendstream");
+    }
   }
   objects[1] =
       "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(media_boxes.size()) + " >>";

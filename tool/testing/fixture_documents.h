@@ -7,14 +7,17 @@
 namespace quorvell::tool::testing {
 
 // One page of a generated PDF: its media box in points and the text drawn on it (none: blank).
+// A scanned page carries the text only as a grey image of the whole page, as a scanner makes it.
 struct FixturePage {
   double width = 595.28;
   double height = 841.89;
   std::string text;
+  bool scanned = false;
 };
 
 // Writes a PDF with Cairo, each page's text laid out by Pango in a Noto CJK face at `font_size`
-// points inside 50-point margins. Returns false when Cairo reports an error.
+// points inside 50-point margins; scanned pages hold that at 200 dots per inch. Returns false
+// when Cairo reports an error.
 [[nodiscard]] bool write_text_pdf(const std::string& path, const std::vector<FixturePage>& pages,
                                   double font_size = 16);
 
@@ -33,9 +36,11 @@ struct FixturePage {
 [[nodiscard]] bool write_raw_pdf(const std::string& path, const std::vector<std::string>& objects,
                                  const std::string& trailer_extra = "");
 
-// A PDF whose pages have the given media boxes ("0 0 595 842") and empty content.
+// A PDF whose pages have the given media boxes ("0 0 595 842") and empty content, except that
+// page i shows `texts[i]` (when given and not empty) in 24-point Helvetica near its lower left.
 [[nodiscard]] bool write_boxes_pdf(const std::string& path,
-                                   const std::vector<std::string>& media_boxes);
+                                   const std::vector<std::string>& media_boxes,
+                                   const std::vector<std::string>& texts = {});
 
 // A PDF encrypted with the standard handler under a user password that is not empty.
 [[nodiscard]] bool write_encrypted_pdf(const std::string& path);

@@ -29,6 +29,24 @@ class FakeRecognizer final : public TextRecognizer {
   int inked_ = 0;
 };
 
+// Lends the test's recogniser to the one worker of a run.
+class LentRecognizer final : public TextRecognizer {
+ public:
+  explicit LentRecognizer(TextRecognizer& owner) : owner_(owner) {}
+  std::expected<std::string, std::string> recognize_text(Pix& image) override {
+    return owner_.recognize_text(image);
+  }
+
+ private:
+  TextRecognizer& owner_;
+};
+
+OcrOutput run_ocr_with(const std::string& path, std::int64_t max_pages,
+                       FakeRecognizer& recognizer) {
+  return run_ocr(
+      path, max_pages, [&] { return std::make_unique<LentRecognizer>(recognizer); }, 1);
+}
+
 TEST(IsPdfPath, DecidesByTheLastExtensionInAnyCase) {
   const struct {
     std::string_view path;
@@ -46,7 +64,7 @@ TEST(RunOcr, JoinsPagesWithHeadersAndSkipsBlankPages) {
   const auto path = dir.file("three.pdf");
   ASSERT_TRUE(testing::write_text_pdf(path, {{.text = "first"}, {}, {.text = "third"}}));
   FakeRecognizer recognizer;
-  const OcrOutput output = run_ocr(path, 20, recognizer);
+  const OcrOutput output = run_ocr_with(path, 20, recognizer);
   EXPECT_TRUE(output.ok);
   EXPECT_EQ(output.pages, (std::vector<std::string>{"text 1", "", "text 2"}));
   EXPECT_EQ(output.text, "[第1页]\ntext 1\n\n[第3页]\ntext 2");
@@ -61,7 +79,7 @@ TEST(RunOcr, StopsAtThePageLimitButCountsEveryPage) {
   ASSERT_TRUE(testing::write_boxes_pdf(path, std::vector<std::string>(30, "0 0 200 100")));
   for (const std::int64_t limit : {20, 1, 60}) {
     FakeRecognizer recognizer;
-    const OcrOutput output = run_ocr(path, limit, recognizer);
+    const OcrOutput output = run_ocr_with(path, limit, recognizer);
     EXPECT_TRUE(output.ok);
     EXPECT_EQ(output.pages.size(), static_cast<std::size_t>(std::min<std::int64_t>(limit, 30)));
     EXPECT_EQ(output.page_count, 30);
@@ -74,12 +92,12 @@ TEST(RunOcr, APageThatCannotBeDrawnOrRecognisedStaysEmpty) {
   const auto path = dir.file("odd.pdf");
   ASSERT_TRUE(testing::write_boxes_pdf(path, {"0 0 0 842", "0 0 1000 2000"}));
   FakeRecognizer recognizer;
-  OcrOutput output = run_ocr(path, 20, recognizer);
+  OcrOutput output = run_ocr_with(path, 20, recognizer);
   EXPECT_EQ(output.pages, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(recognizer.sizes, (std::vector<std::pair<int, int>>{{1100, 2200}}));
 
   recognizer.failure = "engine broke";
-  output = run_ocr(path, 20, recognizer);
+  output = run_ocr_with(path, 20, recognizer);
   EXPECT_TRUE(output.ok) << "a page's failure is not reported";
   EXPECT_EQ(output.pages, (std::vector<std::string>{"", ""}));
   EXPECT_FALSE(output.error.has_value());
@@ -90,14 +108,14 @@ TEST(RunOcr, AnImageIsOnePageWithoutHeader) {
   const auto path = dir.file("words.png");
   ASSERT_TRUE(testing::write_text_png(path, "words"));
   FakeRecognizer recognizer;
-  OcrOutput output = run_ocr(path, 20, recognizer);
+  OcrOutput output = run_ocr_with(path, 20, recognizer);
   EXPECT_TRUE(output.ok);
   EXPECT_EQ(output.pages, (std::vector<std::string>{"text 1"}));
   EXPECT_EQ(output.text, "text 1");
   EXPECT_EQ(output.page_count, 1);
 
   recognizer.failure = "engine broke";
-  output = run_ocr(path, 20, recognizer);
+  output = run_ocr_with(path, 20, recognizer);
   EXPECT_FALSE(output.ok);
   EXPECT_EQ(output.error, "engine broke");
   EXPECT_EQ(output.page_count, 1);

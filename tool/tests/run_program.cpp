@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <stdexcept>
@@ -39,10 +40,18 @@ void drain(int out_fd, int err_fd, ProgramRun& run) {
   }
 }
 
+// True when `entry` ("NAME=value") sets a name that one of `extra_env` sets too.
+bool replaced(std::string_view entry, const std::vector<std::string>& extra_env) {
+  const std::string_view name = entry.substr(0, entry.find('=') + 1);
+  return std::ranges::any_of(extra_env, [&](const std::string& extra) {
+    return std::string_view(extra).starts_with(name);
+  });
+}
+
 }  // namespace
 
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& working_dir) {
+                       const std::string& working_dir, const std::vector<std::string>& extra_env) {
   std::array<int, 2> out_pipe{}, err_pipe{};
   if (pipe2(out_pipe.data(), O_CLOEXEC) != 0 || pipe2(err_pipe.data(), O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
@@ -60,8 +69,16 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
   for (auto& arg : storage) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> env_storage(extra_env);
+  std::vector<char*> envp;
+  for (auto& entry : env_storage) envp.push_back(entry.data());
+  for (char** entry = environ; *entry; ++entry) {
+    if (!replaced(*entry, extra_env)) envp.push_back(*entry);
+  }
+  envp.push_back(nullptr);
+
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out_pipe[1]);
   close(err_pipe[1]);

@@ -13,10 +13,12 @@ struct ProgramRun {
 };
 
 // Runs `program` with `args` (without the program name) in `working_dir`, standard input from
-// /dev/null, and collects both output streams.
+// /dev/null, this process's environment plus `extra_env` ("NAME=value", taking precedence), and
+// collects both output streams.
 [[nodiscard]] ProgramRun run_program(const std::string& program,
                                      const std::vector<std::string>& args,
-                                     const std::string& working_dir = ".");
+                                     const std::string& working_dir = ".",
+                                     const std::vector<std::string>& extra_env = {});
 
 // The path of the quorvell-ocr program under test.
 [[nodiscard]] std::string ocr_program();
