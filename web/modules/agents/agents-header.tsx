@@ -15,13 +15,13 @@ interface Props {
 export function AgentsHeader({ providers, openGuide, onToggleGuide, checking, onCheck }: Props) {
   const { tx } = useLocale();
   return (
-    <header className="flex flex-col gap-3 lg:flex-row lg:items-start lg:justify-between">
-      <div className="flex min-w-0 items-start gap-3">
+    <header className="flex flex-col gap-3 md:flex-row md:items-start md:justify-between">
+      <div className="flex min-w-0 flex-1 items-start gap-3">
         <span className="rounded-lg bg-indigo-500/15 p-2 text-indigo-300">
           <Bot size={22} aria-hidden="true" />
         </span>
         <div className="min-w-0">
-          <h1 className="text-lg font-semibold text-slate-100">
+          <h1 className="text-base font-semibold text-slate-100 md:text-lg">
             {tx(
               '开发 Agent 指挥台（Antigravity / Codex / CodeBuddy / OpenCode）',
               'Dev Agent Hub (Antigravity / Codex / CodeBuddy / OpenCode)',
@@ -35,7 +35,7 @@ export function AgentsHeader({ providers, openGuide, onToggleGuide, checking, on
           </p>
         </div>
       </div>
-      <div className="flex flex-wrap items-center gap-2 lg:shrink-0 lg:justify-end">
+      <div className="flex flex-wrap items-center gap-2 md:max-w-[55%] md:justify-end">
         {providers.map((provider) => (
           <ProviderChip
             key={provider.provider}

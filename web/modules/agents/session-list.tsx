@@ -32,8 +32,8 @@ export function SessionList({ sessions, loaded, selectedId, onSelect, onDelete }
                   : 'border-slate-800 bg-slate-950 hover:border-slate-600'
               }`}
             >
-              <span className="flex items-center gap-2">
-                <span className="min-w-0 flex-1 truncate text-sm font-medium text-slate-100">{session.title}</span>
+              <span className="flex items-start gap-2">
+                <span className="line-clamp-2 min-w-0 flex-1 text-sm font-medium break-words text-slate-100">{session.title}</span>
                 <StatusBadge status={session.status} />
               </span>
               <span className="mt-1 block font-mono text-[11px] text-indigo-300">{session.provider}</span>

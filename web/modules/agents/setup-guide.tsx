@@ -43,40 +43,42 @@ export function SetupGuide({ provider, checking, copiedKey, onCopy, onRecheck, o
       aria-label={name}
       className="qv-surface-card rounded-xl border border-indigo-500/30 bg-slate-900 p-4"
     >
-      <div className="flex flex-wrap items-center gap-2">
-        <h2 className="text-base font-semibold text-slate-100">{name}</h2>
-        <span
-          className={`rounded-full px-2 py-0.5 text-[11px] ${
-            provider.available ? 'bg-emerald-500/15 text-emerald-300' : 'bg-amber-500/15 text-amber-300'
-          }`}
-        >
-          {provider.available ? tx('已就绪', 'Ready') : tx('缺少命令行或前置环境', 'Missing CLI / Prerequisite')}
-        </span>
-        {provider.version && (
-          <span className="rounded-md border border-slate-700 px-1.5 py-0.5 font-mono text-[11px] text-slate-300">
-            {provider.version}
-          </span>
-        )}
-        <div className="ml-auto flex items-center gap-1.5">
-          {provider.docs_url && (
-            <GuideButton onClick={() => void openExternal(provider.docs_url ?? '')}>
-              <BookOpen size={12} aria-hidden="true" />
-              {tx('官方文档', 'Docs')}
-            </GuideButton>
-          )}
-          <GuideButton onClick={onRecheck} disabled={checking}>
-            <RefreshCw size={12} className={checking ? 'animate-spin' : ''} aria-hidden="true" />
-            {tx('重新检测', 'Re-check')}
-          </GuideButton>
-          <button
-            type="button"
-            onClick={onClose}
-            aria-label={tx('关闭', 'Close')}
-            className="rounded p-1 text-slate-400 hover:bg-slate-800 hover:text-slate-100"
+      <div className="flex items-start gap-2">
+        <div className="flex min-w-0 flex-1 flex-wrap items-center gap-2">
+          <h2 className="text-base font-semibold text-slate-100">{name}</h2>
+          <span
+            className={`rounded-full px-2 py-0.5 text-[11px] ${
+              provider.available ? 'bg-emerald-500/15 text-emerald-300' : 'bg-amber-500/15 text-amber-300'
+            }`}
           >
-            <X size={16} aria-hidden="true" />
-          </button>
+            {provider.available ? tx('已就绪', 'Ready') : tx('缺少命令行或前置环境', 'Missing CLI / Prerequisite')}
+          </span>
+          {provider.version && (
+            <span className="rounded-md border border-slate-700 px-1.5 py-0.5 font-mono text-[11px] text-slate-300">
+              {provider.version}
+            </span>
+          )}
+          <div className="flex items-center gap-1.5 sm:ml-auto">
+            {provider.docs_url && (
+              <GuideButton onClick={() => void openExternal(provider.docs_url ?? '')}>
+                <BookOpen size={12} aria-hidden="true" />
+                {tx('官方文档', 'Docs')}
+              </GuideButton>
+            )}
+            <GuideButton onClick={onRecheck} disabled={checking}>
+              <RefreshCw size={12} className={checking ? 'animate-spin' : ''} aria-hidden="true" />
+              {tx('重新检测', 'Re-check')}
+            </GuideButton>
+          </div>
         </div>
+        <button
+          type="button"
+          onClick={onClose}
+          aria-label={tx('关闭', 'Close')}
+          className="rounded p-1 text-slate-400 hover:bg-slate-800 hover:text-slate-100"
+        >
+          <X size={16} aria-hidden="true" />
+        </button>
       </div>
       {provider.binary_path && (
         <p className="mt-2 text-xs break-all text-slate-400">
