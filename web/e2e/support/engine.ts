@@ -51,7 +51,11 @@ async function waitForHealth(url: string, child: ChildProcess, output: () => str
   throw new Error(`the engine did not answer within 20 s:\n${output()}`);
 }
 
-export async function startEngine(): Promise<RunningEngine> {
+/**
+ * Starts the engine. `env` adds to or overrides the environment it inherits, e.g. a PATH that
+ * puts a test's stand-in programs first.
+ */
+export async function startEngine(env: Record<string, string> = {}): Promise<RunningEngine> {
   const program = enginePath();
   if (!program) throw new Error('quorvell-daemon is not built: set QUORVELL_BUILD_DIR');
   const home = await mkdtemp(join(tmpdir(), 'quorvell-e2e-'));
@@ -64,6 +68,7 @@ export async function startEngine(): Promise<RunningEngine> {
       QUORVELL_HOST: '127.0.0.1',
       QUORVELL_PORT: String(port),
       QUORVELL_WEB_DIST_DIR: DIST_DIR,
+      ...env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
