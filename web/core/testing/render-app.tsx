@@ -5,15 +5,19 @@ import { LocaleProvider } from '../locale/locale-provider';
 import { ThemeProvider } from '../theme/theme-provider';
 import { TEST_SECTIONS } from './test-sections';
 
-/** Renders `ui` inside the page's providers, as the page entry does. */
-export function renderWithProviders(ui: ReactNode) {
-  return render(
+function PageProviders({ children }: { children: ReactNode }) {
+  return (
     <StrictMode>
       <ThemeProvider>
-        <LocaleProvider>{ui}</LocaleProvider>
+        <LocaleProvider>{children}</LocaleProvider>
       </ThemeProvider>
-    </StrictMode>,
+    </StrictMode>
   );
+}
+
+/** Renders `ui` inside the page's providers, as the page entry does; `rerender` keeps them. */
+export function renderWithProviders(ui: ReactNode) {
+  return render(ui, { wrapper: PageProviders });
 }
 
 /** Renders the whole page at `path` with sections that show their props. */

@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { ModelsPage } from './models-page';
 
-export default function LlmSection() {
-  return <SectionPlaceholder sectionId="llm" />;
+export default function LlmSection({ refreshSignal, onNavigate }: SectionProps) {
+  return <ModelsPage refreshSignal={refreshSignal} onNavigate={onNavigate} />;
 }

@@ -1,0 +1,14 @@
+// Class lists shared by the models page's fields and buttons.
+
+export const INPUT =
+  'w-full min-w-0 rounded-lg border border-slate-700 bg-slate-950 px-3 py-2 text-sm text-slate-100 outline-none focus:border-indigo-500 disabled:opacity-60';
+
+export const LABEL = 'block text-xs font-medium text-slate-400';
+
+export const PRIMARY_BUTTON =
+  'inline-flex items-center justify-center gap-1.5 rounded-lg bg-indigo-600 px-3 py-1.5 text-xs font-medium text-white hover:bg-indigo-500 disabled:cursor-not-allowed disabled:opacity-50';
+
+export const SECONDARY_BUTTON =
+  'inline-flex items-center justify-center gap-1.5 rounded-lg border border-slate-700 px-3 py-1.5 text-xs text-slate-200 hover:bg-slate-800 disabled:cursor-not-allowed disabled:opacity-50';
+
+export const CARD = 'qv-surface-card rounded-xl border border-slate-800 bg-slate-900 p-4';
