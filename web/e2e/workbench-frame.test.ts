@@ -5,6 +5,7 @@ import { join } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './support/browser';
+import { hueOf } from './support/colour';
 import { enginePath, startEngine, type RunningEngine } from './support/engine';
 
 let browser: Browser;
@@ -30,14 +31,6 @@ const liveSync = (page: Page, viewport: typeof WIDE) =>
 
 interface TestPushAnswer {
   channels: Record<'desktop_ws' | 'wechat' | 'bark', { detail: string }>;
-}
-
-/** The hue in degrees of a computed `oklab(...)` or `oklch(...)` colour (amber lies near 70), or NaN. */
-function hueOf(colour: string): number {
-  const [, space, , a, b] = /^(oklab|oklch)\((\S+) (\S+) ([^\s)]+)/.exec(colour) ?? [];
-  if (space === 'oklch') return Number(b);
-  if (space === 'oklab') return (Math.atan2(Number(b), Number(a)) * 180) / Math.PI;
-  return NaN;
 }
 
 /** A fresh browser profile holding the engine token and, optionally, a stored locale. */
