@@ -44,12 +44,12 @@ export function NewSessionForm({ agent, onAgentChange, providers, onCreate, onOp
 
   return (
     <div className="space-y-2">
-      <form onSubmit={submit} className="flex flex-col gap-2 md:flex-row">
+      <form onSubmit={submit} className="grid gap-2 md:grid-cols-[11rem_minmax(0,1fr)]">
         <select
           value={agent}
           onChange={(event) => onAgentChange(event.target.value)}
           aria-label="Agent"
-          className={`${FIELD} md:w-40`}
+          className={FIELD}
         >
           {AGENT_CHOICES.map((choice) => (
             <option key={choice.id} value={choice.id}>
@@ -62,24 +62,26 @@ export function NewSessionForm({ agent, onAgentChange, providers, onCreate, onOp
           onChange={(event) => setTitle(event.target.value)}
           placeholder={titleText}
           aria-label={titleText}
-          className={`${FIELD} md:flex-1`}
+          className={FIELD}
         />
-        <input
-          value={path}
-          onChange={(event) => setPath(event.target.value)}
-          placeholder={pathText}
-          aria-label={pathText}
-          spellCheck={false}
-          className={`${FIELD} font-mono md:flex-[1.4]`}
-        />
-        <button
-          type="submit"
-          disabled={!ready}
-          className="inline-flex items-center justify-center gap-1 rounded-lg bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-500 disabled:opacity-50"
-        >
-          <Plus size={14} aria-hidden="true" />
-          {tx('新建会话', 'New Session')}
-        </button>
+        <div className="flex flex-col gap-2 sm:flex-row md:col-span-2">
+          <input
+            value={path}
+            onChange={(event) => setPath(event.target.value)}
+            placeholder={pathText}
+            aria-label={pathText}
+            spellCheck={false}
+            className={`${FIELD} font-mono sm:flex-1`}
+          />
+          <button
+            type="submit"
+            disabled={!ready}
+            className="inline-flex shrink-0 items-center justify-center gap-1 rounded-lg bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-500 disabled:opacity-50"
+          >
+            <Plus size={14} aria-hidden="true" />
+            {tx('新建会话', 'New Session')}
+          </button>
+        </div>
       </form>
       {chosen && !chosen.available && (
         <div className="flex flex-col gap-2 rounded-lg border border-amber-500/40 bg-amber-500/10 px-3 py-2 text-xs text-amber-200 sm:flex-row sm:items-center sm:justify-between">
