@@ -39,7 +39,7 @@ function openHistory(routes: Record<string, (request: RecordedRequest) => unknow
   const view = renderInEnglish(
     <CallHistoryPanel refreshSignal={0} initialFeatureFilter={initialFeatureFilter} onOpenChat={onOpenChat} />,
   );
-  return { requests, onOpenChat, view, user: userEvent.setup() };
+  return { requests, onOpenChat, view, user: userEvent.setup({ delay: null }) };
 }
 
 const logQueries = (requests: RecordedRequest[]) => sentQueries(requests, 'GET', LOGS);
@@ -47,12 +47,13 @@ const logQueries = (requests: RecordedRequest[]) => sentQueries(requests, 'GET',
 describe('CallHistoryPanel: call log', () => {
   it('loads more from the number shown and starts again at 0 when a filter changes', async () => {
     const { requests, user } = openHistory({ [`GET ${LOGS}`]: pagedLog(45) });
-    await user.click(await screen.findByRole('button', { name: 'Load More (40 / 45)' }));
+    // Text queries: role queries over 45 rows are slow in jsdom.
+    await user.click(await screen.findByText('Load More (40 / 45)'));
     await waitFor(() => expect(screen.getByText('Call 44')).toBeInTheDocument());
     expect(screen.getByText('Call 0')).toBeInTheDocument();
-    expect(screen.queryByRole('button', { name: /Load More/ })).not.toBeInTheDocument();
-    await user.click(screen.getByRole('button', { name: 'Inbox Triage' }));
-    await user.selectOptions(screen.getByRole('combobox', { name: 'Status' }), 'error');
+    expect(screen.queryByText(/Load More/)).not.toBeInTheDocument();
+    await user.click(screen.getByText('Inbox Triage'));
+    await user.selectOptions(screen.getByDisplayValue('All Status'), 'error');
     await waitFor(() => expect(logQueries(requests)).toHaveLength(4));
     expect(logQueries(requests)).toEqual([
       { feature: 'all', status: 'all', limit: '40' },

@@ -34,7 +34,7 @@ function engine(configured = true) {
 describe('ModelsPage', () => {
   it('shows the active default and the month at a glance; the chip opens the usage tab', async () => {
     engine();
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     renderInEnglish(<ModelsPage refreshSignal={0} onNavigate={() => {}} />);
     expect(await screen.findByText('Active Global Default: Local Ollama · qwen3:14b')).toBeInTheDocument();
     const chip = screen.getByRole('button', { name: 'Today 3 · Month 1.23M tok 91.5%' });
@@ -51,7 +51,7 @@ describe('ModelsPage', () => {
 
   it('switches tabs as a tablist and drops a panel state when it is left', async () => {
     engine();
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     renderInEnglish(<ModelsPage refreshSignal={0} onNavigate={() => {}} />);
     const tabs = within(screen.getByRole('tablist')).getAllByRole('tab');
     expect(tabs.map((tab) => tab.textContent)).toEqual(['Providers & Models', 'Quota & Usage', 'History & Call Logs']);
@@ -69,7 +69,7 @@ describe('ModelsPage', () => {
   it('opens the history filtered by a clicked feature, and a call log chat link in the chat section', async () => {
     const requests = engine();
     const onNavigate = vi.fn();
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     renderInEnglish(<ModelsPage refreshSignal={0} onNavigate={onNavigate} />);
     await user.click(screen.getByRole('tab', { name: 'Quota & Usage' }));
     await user.click(await screen.findByRole('button', { name: /K12 Quiz Gen/ }));

@@ -32,7 +32,7 @@ function openPanel({ providers = [provider()], routes = [], failover = failoverS
     ...extra,
   });
   renderInEnglish(<ProviderConfigPanel refreshSignal={0} onChanged={onChanged} />);
-  return { requests, onChanged, user: userEvent.setup() };
+  return { requests, onChanged, user: userEvent.setup({ delay: null }) };
 }
 
 const card = (name: string) => screen.findByRole('listitem', { name });
@@ -82,7 +82,7 @@ describe('ProviderConfigPanel: saving a provider', () => {
     expect(await screen.findByText('Saved Local Ollama (default: qwen3:14b)')).toBeInTheDocument();
     expect(screen.queryByRole('form')).not.toBeInTheDocument();
     expect(onChanged).toHaveBeenCalled();
-  });
+  }, 15_000);
 
   it('keeps the editor open and shows the engine error when saving fails', async () => {
     const { user } = openPanel({

@@ -18,7 +18,7 @@ function openUsage(answer: () => UsageSummary = () => summary(), refreshSignal =
     'PUT /api/v1/llm/quota': (request) => JSON.parse(String(request.body)),
   });
   const view = renderInEnglish(<UsagePanel refreshSignal={refreshSignal} onJumpHistory={onJumpHistory} />);
-  return { requests, onJumpHistory, view, user: userEvent.setup() };
+  return { requests, onJumpHistory, view, user: userEvent.setup({ delay: null }) };
 }
 
 const cardText = async (name: string) => (await screen.findByRole('region', { name })).textContent;
