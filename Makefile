@@ -2,6 +2,7 @@
 
 BUILD_DIR  ?= build
 TEST_DIR   ?= build/asan
+TSAN_DIR   ?= build/tsan
 GENERATOR  := -G Ninja
 JOBS       ?= $(shell nproc)
 
@@ -22,11 +23,14 @@ native:
 
 build: web native
 
-# Every suite runs against one sanitizer build; the last line totals all suites.
+# Every suite runs against one sanitizer build, and the multi-threaded cases (CTest label
+# "threads") once more under ThreadSanitizer; the last line totals all suites.
 test: setup web
 	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVELL_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	@tools/run-tests.sh $(TEST_DIR)
+	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVELL_SANITIZE_THREAD=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target quorvell_tool_worker_tests
+	@tools/run-tests.sh $(TEST_DIR) $(TSAN_DIR)
 
 bench: setup web
 	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORVELL_BENCH=ON -DQUORVELL_TESTS=OFF

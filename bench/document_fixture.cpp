@@ -1,6 +1,6 @@
 // Writes the document the document-tool benchmarks read: N A4 pages of mixed Chinese and
-// English text, and beside it the text of each page (pages separated by a form feed) against
-// which recognition is scored.
+// English text, as text or, with "scanned", as page images; and beside it the text of each page
+// (pages separated by a form feed) against which recognition is scored.
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -47,15 +47,16 @@ std::string page_text(int page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: " << argv[0] << " <out.pdf> <out.txt> <pages>\n";
+  const bool scanned = argc == 5 && std::string(argv[4]) == "scanned";
+  if (argc != 4 && !scanned) {
+    std::cerr << "usage: " << argv[0] << " <out.pdf> <out.txt> <pages> [scanned]\n";
     return 2;
   }
   const int pages = std::atoi(argv[3]);
   std::vector<quorvell::tool::testing::FixturePage> spec;
   std::ofstream truth(argv[2], std::ios::binary);
   for (int page = 0; page < pages; ++page) {
-    spec.push_back({.text = page_text(page)});
+    spec.push_back({.text = page_text(page), .scanned = scanned});
     truth << (page ? "\f" : "") << page_text(page);
   }
   return quorvell::tool::testing::write_text_pdf(argv[1], spec, 14) && truth ? 0 : 1;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every suite against the build in $1 and ends with one line totalling them all.
+# Runs every suite against the build in $1, the tests labelled "threads" against the
+# ThreadSanitizer build in $2 when given, and ends with one line totalling them all.
 # Each suite writes JUnit XML into $QUORVELL_TEST_RESULTS; tools/test-summary.mjs adds them up.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,12 @@ status=0
 echo "== C++ suites (CTest)"
 ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j "$(nproc)" \
   --output-junit "$QUORVELL_TEST_RESULTS/ctest.xml" || status=1
+
+if [ -n "${2:-}" ]; then
+  echo "== multi-threaded cases under ThreadSanitizer (CTest label threads)"
+  ctest --test-dir "$(cd "$2" && pwd)" -L threads --output-on-failure --timeout 900 -j "$(nproc)" \
+    --output-junit "$QUORVELL_TEST_RESULTS/ctest-threads.xml" || status=1
+fi
 
 if [ -f web/package.json ]; then
   echo "== page suites"

@@ -111,8 +111,9 @@ TEST_F(PageWorkersProgram, OcrPrintsTheSameLineOnOneWorkerAndOnSeveral) {
 std::map<std::string, std::string> files_in(const fs::path& directory) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(directory)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes(entry.file_size(), '\0');
+    std::ifstream(entry.path(), std::ios::binary).read(bytes.data(), std::ssize(bytes));
+    files[entry.path().filename().string()] = std::move(bytes);
   }
   return files;
 }
