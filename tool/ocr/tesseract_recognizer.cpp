@@ -17,20 +17,22 @@ struct TextDeleter {
   void operator()(char* text) const { delete[] text; }
 };
 
-// Settings that belong to the whole process, made once before any recogniser starts, because
-// several recognisers start at the same time on their own threads.
-void set_up_process(tesseract::TessBaseAPI& api) {
+// Tesseract's OpenMP threads fight each other on small machines (a page takes ten times longer,
+// mostly in system time), and OMP_THREAD_LIMIT set from inside the process comes too late. No
+// active parallel levels runs every region on its calling thread without asking the system
+// anything; dynamic adjustment would still read the load average at each of the many regions.
+// Pages are recognised in parallel by our own workers instead. The setting belongs to the
+// calling thread (a thread that OpenMP did not start begins with the defaults), so it is made
+// on every thread that recognises, before each page.
+void keep_openmp_on_this_thread() {
+  omp_set_max_active_levels(0);
+}
+
+// Tesseract's debug file is a global of the library rather than a setting of one recogniser,
+// and several recognisers start at once on their own threads: it is set once for all.
+void send_debug_output_nowhere(tesseract::TessBaseAPI& api) {
   static std::once_flag once;
-  std::call_once(once, [&api] {
-    // Tesseract's OpenMP threads fight each other on small machines (a page takes ten times
-    // longer, mostly in system time), and OMP_THREAD_LIMIT set from inside the process comes too
-    // late. No active parallel levels runs every region on its calling thread without asking the
-    // system anything; dynamic adjustment would still read the load average at each of the many
-    // regions. Pages are recognised in parallel by our own workers instead.
-    omp_set_max_active_levels(0);
-    // A global of Tesseract's rather than one of this recogniser's.
-    api.SetVariable("debug_file", "/dev/null");
-  });
+  std::call_once(once, [&api] { api.SetVariable("debug_file", "/dev/null"); });
 }
 
 }  // namespace
@@ -43,7 +45,7 @@ TesseractRecognizer::~TesseractRecognizer() {
 
 std::expected<void, std::string> TesseractRecognizer::ensure_initialized() {
   if (initialized_) return {};
-  set_up_process(*api_);
+  send_debug_output_nowhere(*api_);
   if (api_->Init(nullptr, kLanguages, tesseract::OEM_LSTM_ONLY) != 0) {
     return std::unexpected(std::string("Text recognition is unavailable: the language data ") +
                            kLanguages + " could not be loaded");
@@ -56,6 +58,7 @@ std::expected<void, std::string> TesseractRecognizer::ensure_initialized() {
 }
 
 std::expected<std::string, std::string> TesseractRecognizer::recognize_text(Pix& image) {
+  keep_openmp_on_this_thread();
   if (auto ready = ensure_initialized(); !ready) return std::unexpected(ready.error());
   api_->SetImage(&image);
   if (api_->Recognize(nullptr) != 0) {

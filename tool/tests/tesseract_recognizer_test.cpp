@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+#include <thread>
+
 #include "tool/image/decode_image.h"
 #include "tool/testing/fixture_documents.h"
 #include "tool/tests/temp_dir.h"
@@ -31,6 +35,32 @@ TEST(TesseractRecognizer, ReadsChineseWithoutSpacesAndEnglishWithThemLineByLine)
     ASSERT_TRUE(text.has_value()) << text.error();
     EXPECT_EQ(*text, c.expected);
   }
+}
+
+std::ptrdiff_t thread_count() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                       std::filesystem::directory_iterator{});
+}
+
+// Pages are recognised on worker threads, one per processor: Tesseract's own parallel regions
+// must stay on the worker's thread there too, or the workers oversubscribe the machine.
+TEST(TesseractRecognizer, StartsNoThreadsOfItsOwnOnAWorkerThread) {
+  testing::TempDir dir;
+  const auto path = dir.file("text.png");
+  ASSERT_TRUE(testing::write_text_png(path, "Reading text from images"));
+  auto image = decode_image_file(path);
+  ASSERT_TRUE(image.has_value()) << image.error();
+  // As in a run: the first worker is the main thread, the others start later.
+  TesseractRecognizer on_main;
+  EXPECT_EQ(on_main.recognize_text(**image).value_or(""), "Reading text from images");
+  const auto before = thread_count();
+  std::ptrdiff_t during = 0;
+  std::jthread([&] {
+    TesseractRecognizer on_worker;
+    EXPECT_EQ(on_worker.recognize_text(**image).value_or(""), "Reading text from images");
+    during = thread_count();
+  }).join();
+  EXPECT_EQ(during, before + 1);
 }
 
 }  // namespace
