@@ -1,4 +1,4 @@
-import { act, fireEvent, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { renderWithProviders } from '../../core/testing/render-app';
@@ -48,12 +48,12 @@ describe('AgentsPage loading and selection', () => {
     await screen.findByRole('heading', { name: '下发指令至 codex' });
     const cardOf = (id: string) => sessionButton(id).closest('li')!;
     await user.click(within(cardOf('s2')).getByRole('button', { name: '删除会话' }));
-    await vi.waitFor(() => expect(screen.queryByRole('button', { name: /^Task s2/ })).toBeNull());
+    await waitFor(() => expect(screen.queryByRole('button', { name: /^Task s2/ })).toBeNull());
     expect(sessionButton('s1')).toHaveAttribute('aria-current', 'true');
     expect(engine.requests.some((r) => r.url.endsWith('/s2/logs'))).toBe(false);
 
     await user.click(within(cardOf('s1')).getByRole('button', { name: '删除会话' }));
-    await vi.waitFor(() => expect(sessionButton('s3')).toHaveAttribute('aria-current', 'true'));
+    await waitFor(() => expect(sessionButton('s3')).toHaveAttribute('aria-current', 'true'));
   });
 
   it('reloads sessions and the detail when the refresh signal changes', async () => {
@@ -74,7 +74,7 @@ describe('AgentsPage loading and selection', () => {
       },
     });
     renderPage();
-    await vi.waitFor(() => expect(messageLine()).toHaveTextContent('引擎忙'));
+    await waitFor(() => expect(messageLine()).toHaveTextContent('引擎忙'));
   });
 });
 
@@ -164,12 +164,12 @@ describe('AgentsPage detail', () => {
     });
     const { user } = renderPage();
     await user.click(await screen.findByRole('button', { name: 'Stop' }));
-    await vi.waitFor(() => expect(messageLine()).toHaveTextContent('进程未能结束'));
+    await waitFor(() => expect(messageLine()).toHaveTextContent('进程未能结束'));
     const sessionLoads = () => engine.requests.filter((r) => r.url.endsWith('/api/v1/agents/sessions')).length;
     const before = sessionLoads();
     engine.state.handlers = {};
     await user.click(screen.getByRole('button', { name: 'Stop' }));
-    await vi.waitFor(() => expect(sessionLoads()).toBeGreaterThan(before));
+    await waitFor(() => expect(sessionLoads()).toBeGreaterThan(before));
     expect(messageLine().textContent).toBe('');
     expect(engine.bodiesTo('s1', 'stop')).toHaveLength(2);
   });
@@ -191,7 +191,7 @@ describe('AgentsPage actions', () => {
     expect(create).toBeDisabled();
     await user.type(folder, ' /srv/repo ');
     await user.click(create);
-    await vi.waitFor(() =>
+    await waitFor(() =>
       expect(screen.getByRole('button', { name: /^Fix login/ })).toHaveAttribute('aria-current', 'true'),
     );
     expect(JSON.parse(String(engine.requests.find((r) => r.method === 'POST')!.body))).toEqual({
@@ -210,7 +210,7 @@ describe('AgentsPage actions', () => {
     await user.type(screen.getByRole('textbox', { name: /^任务标题/ }), 'T');
     await user.type(screen.getByRole('textbox', { name: /^目标本地 Git 仓库/ }), 'repo');
     await user.click(screen.getByRole('button', { name: '新建会话' }));
-    await vi.waitFor(() => expect(messageLine()).toHaveTextContent('workspace_path must be absolute'));
+    await waitFor(() => expect(messageLine()).toHaveTextContent('workspace_path must be absolute'));
     expect(screen.getByRole('textbox', { name: /^任务标题/ })).toHaveValue('T');
   });
 
@@ -229,12 +229,12 @@ describe('AgentsPage actions', () => {
     await user.type(field, '  add tests ');
     await user.click(screen.getByRole('checkbox', { name: '强制人工二次审批' }));
     fireEvent.keyDown(field, { key: 'Enter', ctrlKey: true });
-    await vi.waitFor(() => expect(messageLine()).toHaveTextContent('another run works in this folder'));
+    await waitFor(() => expect(messageLine()).toHaveTextContent('another run works in this folder'));
     expect(field).toHaveValue('  add tests ');
 
     engine.state.handlers = {};
     fireEvent.keyDown(field, { key: 'Enter', metaKey: true });
-    await vi.waitFor(() => expect(instructionField()).toHaveValue(''));
+    await waitFor(() => expect(instructionField()).toHaveValue(''));
     expect(engine.bodiesTo('s1', 'prompt')).toEqual([
       { prompt: 'add tests', require_approval: true },
       { prompt: 'add tests', require_approval: true },
@@ -247,7 +247,7 @@ describe('AgentsPage actions', () => {
     const engine = fakeAgentsEngine({ sessions: [session('s1', 'waiting_approval', { pending_approval: held })] });
     const { user } = renderPage();
     await user.click(await screen.findByRole('button', { name: 'Deny 拒绝' }));
-    await vi.waitFor(() => expect(messageLine()).toHaveTextContent('已拒绝该高危操作。'));
+    await waitFor(() => expect(messageLine()).toHaveTextContent('已拒绝该高危操作。'));
 
     const feedback = screen.getByRole('textbox', { name: '附带纠偏指引（可选）' });
     engine.state.handlers.approve = () => {
@@ -255,12 +255,12 @@ describe('AgentsPage actions', () => {
     };
     await user.type(feedback, ' keep dist ');
     await user.click(screen.getByRole('button', { name: 'Allow 允许执行' }));
-    await vi.waitFor(() => expect(messageLine()).toHaveTextContent('Nothing is waiting for approval.'));
+    await waitFor(() => expect(messageLine()).toHaveTextContent('Nothing is waiting for approval.'));
     expect(feedback).toHaveValue(' keep dist ');
 
     delete engine.state.handlers.approve;
     await user.click(screen.getByRole('button', { name: 'Allow 允许执行' }));
-    await vi.waitFor(() => expect(messageLine()).toHaveTextContent('已批准执行。'));
+    await waitFor(() => expect(messageLine()).toHaveTextContent('已批准执行。'));
     expect(feedback).toHaveValue('');
     expect(engine.bodiesTo('s1', 'approve')).toEqual([
       { decision: 'deny' },
@@ -292,7 +292,7 @@ describe('AgentsPage actions', () => {
     expect(commit).toBeDisabled();
     await user.type(within(reviewer).getByRole('textbox'), ' Login fix ');
     await user.click(commit);
-    await vi.waitFor(() => expect(messageLine()).toHaveTextContent(`Git Commit 成功：${output.slice(0, 120)}`));
+    await waitFor(() => expect(messageLine()).toHaveTextContent(`Git Commit 成功：${output.slice(0, 120)}`));
     expect(messageLine().textContent).toBe(`Git Commit 成功：${output.slice(0, 120)}`);
     expect(engine.bodiesTo('s1', 'commit')).toEqual([{ message: 'Login fix' }]);
   });
@@ -301,7 +301,7 @@ describe('AgentsPage actions', () => {
     fakeAgentsEngine({ sessions: [session('s1', 'done')] });
     const { user } = renderPage();
     await user.click(await screen.findByRole('button', { name: '导出报告到 Obsidian' }));
-    await vi.waitFor(() => expect(messageLine()).toHaveTextContent('任务报告已导出至 Obsidian: Quorvell/Agents/s1.md'));
+    await waitFor(() => expect(messageLine()).toHaveTextContent('任务报告已导出至 Obsidian: Quorvell/Agents/s1.md'));
   });
 
   it('reports the check with the number of agents found', async () => {
@@ -310,7 +310,7 @@ describe('AgentsPage actions', () => {
     await screen.findByRole('button', { name: 'codex · 未接入' });
     engine.state.providers = [provider('antigravity', false), provider('codex', true), provider('codebuddy', true), provider('opencode', false)];
     await user.click(screen.getByRole('button', { name: '检测' }));
-    await vi.waitFor(() => expect(messageLine()).toHaveTextContent('环境检测完成：当前 2/4 个开发 Agent CLI 可用。'));
+    await waitFor(() => expect(messageLine()).toHaveTextContent('环境检测完成：当前 2/4 个开发 Agent CLI 可用。'));
     expect(screen.getByRole('button', { name: 'codex · 已就绪' })).toBeInTheDocument();
   });
 });
