@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "core/clock.hpp"
@@ -11,6 +13,57 @@ namespace quorvell::engine {
 
 namespace {
 
+// Pages copied while the database's lock is held; between two steps the lock is free, so
+// requests go on while a large database is copied.
+constexpr int kPagesPerStep = 256;
+// Long enough for the requests that waited for the lock to take it before the next step.
+constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(1);
+// A write made through another connection makes the copy start over. When that keeps happening,
+// the rest is copied in one step, as a backup must end.
+constexpr int kRestartsBeforeOneStep = 3;
+// How often a busy source may postpone a step before the copy gives up.
+constexpr int kBusyStepsAllowed = 1000;
+
+// Copies the live database page by page into `copy`. Writes through the engine's connection
+// are carried into the copy as they happen; SQLite restarts the copy after a write through any
+// other connection, so what arrives is one consistent state.
+std::expected<void, std::string> copy_in_steps(Database& db, sqlite3* copy) {
+  sqlite3_backup* backup = nullptr;
+  {
+    auto guard = db.lock();
+    backup = sqlite3_backup_init(copy, "main", db.handle(), "main");
+  }
+  if (backup == nullptr) return std::unexpected(std::string(sqlite3_errmsg(copy)));
+  int rc = SQLITE_OK;
+  int restarts = 0;
+  int busy_steps = 0;
+  int last_remaining = -1;
+  for (;;) {
+    int remaining = 0;
+    {
+      auto guard = db.lock();
+      rc = sqlite3_backup_step(backup, restarts >= kRestartsBeforeOneStep ? -1 : kPagesPerStep);
+      remaining = sqlite3_backup_remaining(backup);
+    }
+    if (rc == SQLITE_DONE) break;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+      if (++busy_steps > kBusyStepsAllowed) break;
+    } else if (rc != SQLITE_OK) {
+      break;
+    } else if (last_remaining >= 0 && remaining > last_remaining) {
+      ++restarts;
+    }
+    last_remaining = remaining;
+    std::this_thread::sleep_for(kPauseBetweenSteps);
+  }
+  {
+    auto guard = db.lock();
+    sqlite3_backup_finish(backup);
+  }
+  if (rc != SQLITE_DONE) return std::unexpected(std::string(sqlite3_errstr(rc)));
+  return {};
+}
+
 std::expected<void, std::string> copy_database(Database& db, const std::filesystem::path& target) {
   sqlite3* copy = nullptr;
   if (sqlite3_open(target.c_str(), &copy) != SQLITE_OK) {
@@ -18,26 +71,14 @@ std::expected<void, std::string> copy_database(Database& db, const std::filesyst
     sqlite3_close(copy);
     return std::unexpected(error);
   }
-  std::string error;
-  {
-    auto guard = db.lock();
-    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db.handle(), "main");
-    if (backup == nullptr) {
-      error = sqlite3_errmsg(copy);
-    } else {
-      int rc = sqlite3_backup_step(backup, -1);
-      sqlite3_backup_finish(backup);
-      if (rc != SQLITE_DONE) error = sqlite3_errstr(rc);
-    }
-  }
+  auto copied = copy_in_steps(db, copy);
   // The copy takes the live database's WAL mode; a backup is meant to be one file that opens
   // anywhere, read-only included.
-  if (error.empty() && sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(copy);
+  if (copied && sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    copied = std::unexpected(std::string(sqlite3_errmsg(copy)));
   }
   sqlite3_close(copy);
-  if (!error.empty()) return std::unexpected(error);
-  return {};
+  return copied;
 }
 
 void remove_old_backups(const std::filesystem::path& folder) {

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "test_support.hpp"
 
@@ -109,6 +113,94 @@ TEST_F(AnswerCacheTest, AnAnswerPastItsAgeIsMadeAnew) {
   (void)cache.answer("count", counting_notes());
   (void)cache.answer("count", counting_notes());
   EXPECT_EQ(made_, 2);
+}
+
+// Starts `count` threads that each ask the cache for `key` once they are released, and keeps
+// their answers' texts.
+class Askers {
+ public:
+  Askers(AnswerCache& cache, std::string key, std::function<ApiResult()> make, int count) {
+    for (int i = 0; i < count; ++i) {
+      threads_.emplace_back([this, &cache, key, make] {
+        ++started_;
+        auto answered = cache.answer(key, make);
+        std::lock_guard lock(mutex_);
+        texts_.push_back(answered && answered->body_text ? *answered->body_text : "failed");
+      });
+    }
+  }
+  // Waits until every thread is about to ask, then a little longer so that they are inside.
+  void wait_until_asking(int count) const {
+    while (started_ < count) std::this_thread::yield();
+    std::this_thread::sleep_for(50ms);
+  }
+  std::vector<std::string> join() {
+    for (auto& thread : threads_) thread.join();
+    return texts_;
+  }
+
+ private:
+  std::atomic<int> started_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> texts_;
+  std::vector<std::thread> threads_;
+};
+
+TEST_F(AnswerCacheTest, RequestsArrivingWhileAnAnswerIsMadeWaitForThatOne) {
+  AnswerCache cache(*db_, 4, 1h);
+  constexpr int kWaiting = 6;
+  std::atomic<int> made = 0;
+  std::unique_ptr<Askers> waiting;
+  std::function<ApiResult()> slow_count;
+  // The first answer takes a while; everyone else asks in the meantime.
+  slow_count = [&]() -> ApiResult {
+    if (made++ == 0) {
+      waiting = std::make_unique<Askers>(cache, "count", slow_count, kWaiting);
+      waiting->wait_until_asking(kWaiting);
+    }
+    auto rows = db_->query("SELECT COUNT(*) AS n FROM notes");
+    return Reply{200, rows->front()["n"]};
+  };
+  EXPECT_EQ(text_of(cache.answer("count", slow_count)), "0");
+  EXPECT_EQ(waiting->join(), std::vector<std::string>(kWaiting, "0"));
+  EXPECT_EQ(made, 1);
+}
+
+TEST_F(AnswerCacheTest, AWaitingRequestNeverTakesAnAnswerOlderThanItsLastWrite) {
+  AnswerCache cache(*db_, 4, 1h);
+  std::unique_ptr<Askers> late;
+  bool first = true;
+  // The first answer is counted before a write that commits while it is still being made; a
+  // request that comes after that write must not be given it.
+  auto counting_then_writing = [&]() -> ApiResult {
+    auto rows = db_->query("SELECT COUNT(*) AS n FROM notes");
+    if (std::exchange(first, false)) {
+      EXPECT_TRUE(db_->execute("INSERT INTO notes VALUES ('a')"));
+      late = std::make_unique<Askers>(cache, "count", counting_notes(), 1);
+      late->wait_until_asking(1);
+    }
+    return Reply{200, rows->front()["n"]};
+  };
+  EXPECT_EQ(text_of(cache.answer("count", counting_then_writing)), "0");
+  EXPECT_EQ(late->join(), std::vector<std::string>{"1"});
+}
+
+TEST_F(AnswerCacheTest, WaitingRequestsShareAFailureButItIsNotKept) {
+  AnswerCache cache(*db_, 4, 1h);
+  std::unique_ptr<Askers> waiting;
+  std::atomic<int> made = 0;
+  auto failing_slowly = [&]() -> ApiResult {
+    if (made++ == 0) {
+      waiting = std::make_unique<Askers>(cache, "x", counting_notes(), 3);
+      waiting->wait_until_asking(3);
+    }
+    return std::unexpected(not_found({"无", "none"}));
+  };
+  EXPECT_FALSE(cache.answer("x", failing_slowly));
+  EXPECT_EQ(waiting->join(), std::vector<std::string>(3, "failed"));
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(made_, 0);
+  EXPECT_EQ(text_of(cache.answer("x", counting_notes())), "0");
 }
 
 std::vector<std::string> listed_texts(const RunningEngine& engine, const std::string& query = "") {
