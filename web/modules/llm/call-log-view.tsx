@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
 import { CallLogRow } from './call-log-row';
-import { INPUT, SECONDARY_BUTTON } from './field-styles';
+import { FIELD, SECONDARY_BUTTON } from './field-styles';
 import { LOG_FEATURE_FILTERS } from './log-filters';
 import type { useCallLogs } from './use-call-logs';
 
@@ -46,13 +46,13 @@ export function CallLogView({ logs, onOpenChat }: Props) {
           }}
           placeholder={searchLabel}
           aria-label={searchLabel}
-          className={`${INPUT} min-w-[12rem] flex-1`}
+          className={`${FIELD} flex-1 basis-48`}
         />
         <select
           value={logs.status}
           onChange={(event) => logs.setStatus(event.target.value)}
           aria-label={tx('状态', 'Status')}
-          className={`${INPUT} w-auto`}
+          className={FIELD}
         >
           <option value="all">{tx('全部状态', 'All Status')}</option>
           <option value="ok">{tx('仅成功', 'Success only')}</option>

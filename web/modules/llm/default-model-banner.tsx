@@ -19,7 +19,7 @@ export function DefaultModelBanner({ active, usage, onOpenUsage }: Props) {
     : 'border-amber-500/40 bg-amber-500/10';
   return (
     <div className={`qv-surface-card flex flex-wrap items-center justify-between gap-3 rounded-xl border p-3 ${tone}`}>
-      <div className="flex min-w-0 flex-1 items-start gap-2">
+      <div className="flex min-w-0 flex-1 basis-64 items-start gap-2">
         {active.configured ? (
           <CheckCircle2 size={18} aria-hidden="true" className="mt-0.5 shrink-0 text-indigo-300" />
         ) : (

@@ -1,7 +1,10 @@
 // Class lists shared by the models page's fields and buttons.
 
-export const INPUT =
-  'w-full min-w-0 rounded-lg border border-slate-700 bg-slate-950 px-3 py-2 text-sm text-slate-100 outline-none focus:border-indigo-500 disabled:opacity-60';
+/** A field that takes the width its row gives it. */
+export const FIELD =
+  'min-w-0 rounded-lg border border-slate-700 bg-slate-950 px-3 py-2 text-sm text-slate-100 outline-none focus:border-indigo-500 disabled:opacity-60';
+
+export const INPUT = `${FIELD} w-full`;
 
 export const LABEL = 'block text-xs font-medium text-slate-400';
 

@@ -38,13 +38,13 @@ export function ModelsTabs({ active, onSelect }: { active: ModelsTab; onSelect: 
           tabIndex={active === id ? 0 : -1}
           onClick={() => onSelect(id)}
           onKeyDown={(event) => onKeyDown(event, index)}
-          className={`-mb-px inline-flex shrink-0 items-center gap-1.5 border-b-2 px-3 py-2 text-sm ${
+          className={`-mb-px inline-flex shrink-0 items-center gap-1.5 border-b-2 px-2 py-2 text-xs @md:px-3 @md:text-sm ${
             active === id
               ? 'border-indigo-500 font-medium text-indigo-200'
               : 'border-transparent text-slate-400 hover:text-slate-200'
           }`}
         >
-          <Icon size={15} aria-hidden="true" />
+          <Icon size={15} aria-hidden="true" className="hidden @md:inline" />
           {tx(zh, en)}
         </button>
       ))}

@@ -44,12 +44,14 @@ export function ProviderCard({ provider, preset, cards }: Props) {
           <p className="flex flex-wrap items-center gap-1.5 text-xs text-slate-400">
             <DefaultModelLine provider={provider} editing={editing} cards={cards} />
             <span aria-hidden="true">·</span>
-            <KeyRound size={12} aria-hidden="true" />
-            {provider.has_api_key ? (
-              <span className="font-mono text-emerald-400">{provider.api_key_masked}</span>
-            ) : (
-              <span>{t('llm.keyMissing')}</span>
-            )}
+            <span className="inline-flex items-center gap-1">
+              <KeyRound size={12} aria-hidden="true" />
+              {provider.has_api_key ? (
+                <span className="font-mono text-emerald-400">{provider.api_key_masked}</span>
+              ) : (
+                <span>{t('llm.keyMissing')}</span>
+              )}
+            </span>
           </p>
         </div>
         <div className="flex shrink-0 gap-2">
