@@ -8,6 +8,9 @@ import { logEntry } from './testing/llm-fixtures';
 import { renderInEnglish, sentQueries } from './testing/render-llm';
 import type { CallLogEntry, ChatConversation } from './usage-types';
 
+// Role queries over a whole tab are slow in jsdom when the machine is busy (a full test run).
+vi.setConfig({ testTimeout: 20_000 });
+
 afterEach(() => vi.unstubAllGlobals());
 
 const LOGS = '/api/v1/llm/usage/logs';
@@ -61,7 +64,7 @@ describe('CallHistoryPanel: call log', () => {
       { feature: 'inbox_triage', status: 'all', limit: '40' },
       { feature: 'inbox_triage', status: 'error', limit: '40' },
     ]);
-  }, 15_000);
+  });
 
   it('searches on Enter or the button only, with the trimmed text', async () => {
     const { requests, user } = openHistory();

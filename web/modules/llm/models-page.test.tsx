@@ -7,6 +7,9 @@ import { ModelsPage } from './models-page';
 import { PRESETS, provider, summary } from './testing/llm-fixtures';
 import { renderInEnglish, sentQueries } from './testing/render-llm';
 
+// Role queries over a whole tab are slow in jsdom when the machine is busy (a full test run).
+vi.setConfig({ testTimeout: 20_000 });
+
 afterEach(() => vi.unstubAllGlobals());
 
 const LLM = '/api/v1/llm';

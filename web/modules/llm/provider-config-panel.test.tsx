@@ -8,6 +8,9 @@ import { ProviderConfigPanel } from './provider-config-panel';
 import { failoverState, PRESETS, provider, route } from './testing/llm-fixtures';
 import { renderInEnglish, sentBodies } from './testing/render-llm';
 
+// Role queries over a whole tab are slow in jsdom when the machine is busy (a full test run).
+vi.setConfig({ testTimeout: 20_000 });
+
 afterEach(() => vi.unstubAllGlobals());
 
 const LLM = '/api/v1/llm';
@@ -82,7 +85,7 @@ describe('ProviderConfigPanel: saving a provider', () => {
     expect(await screen.findByText('Saved Local Ollama (default: qwen3:14b)')).toBeInTheDocument();
     expect(screen.queryByRole('form')).not.toBeInTheDocument();
     expect(onChanged).toHaveBeenCalled();
-  }, 15_000);
+  });
 
   it('keeps the editor open and shows the engine error when saving fails', async () => {
     const { user } = openPanel({

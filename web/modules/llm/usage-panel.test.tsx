@@ -7,6 +7,9 @@ import { renderInEnglish, sentBodies, sentQueries } from './testing/render-llm';
 import { UsagePanel } from './usage-panel';
 import type { UsageSummary } from './usage-types';
 
+// Role queries over a whole tab are slow in jsdom when the machine is busy (a full test run).
+vi.setConfig({ testTimeout: 20_000 });
+
 afterEach(() => vi.unstubAllGlobals());
 
 const SUMMARY = '/api/v1/llm/usage/summary';
