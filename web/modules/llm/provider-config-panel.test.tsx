@@ -212,15 +212,28 @@ describe('ProviderConfigPanel: cards', () => {
     expect(within(found).queryByRole('button', { name: 'Delete' }) !== null).toBe(deletable);
   });
 
-  it('tests a provider: the preview in green, a failure as plain text', async () => {
+  it('tests a provider: the preview in green, a failure as plain text and its model cooling', async () => {
     let answer: unknown = { ok: true, provider_id: 'p-local', model: 'qwen3:14b', latency_ms: 42, reply_preview: 'pong', error: null };
-    const { user } = openPanel({ extra: { [`POST ${LLM}/providers/p-local/test`]: () => answer } });
+    let failover = failoverState();
+    const cooling = failoverState({
+      candidates: [
+        { provider_id: 'p-local', provider_name: 'Local Ollama', model: 'qwen3:14b', is_alternate_model: false, cooled_down: true, cooldown_remaining_sec: 180 },
+      ],
+    });
+    const { user } = openPanel({
+      extra: {
+        [`GET ${LLM}/failover`]: () => failover,
+        [`POST ${LLM}/providers/p-local/test`]: () => answer,
+      },
+    });
     const found = await card('Local Ollama');
     await user.click(within(found).getByRole('button', { name: 'Test' }));
     expect(await within(found).findByText('qwen3:14b · 42ms · pong')).toBeInTheDocument();
     answer = { ok: false, provider_id: 'p-local', model: 'qwen3:14b', latency_ms: 5, error: '<b>401</b> bad key' };
+    failover = cooling;
     await user.click(within(found).getByRole('button', { name: 'Test' }));
     expect(await within(found).findByRole('alert')).toHaveTextContent('<b>401</b> bad key');
+    expect(await screen.findByText(/Local Ollama \/ qwen3:14b \(cool 180s\)/)).toBeInTheDocument();
   });
 
   it('shows a failed load in the banner and closes the banner with ×', async () => {

@@ -60,6 +60,8 @@ export function useProviderCards(panel: ProviderPanelState, onChanged: () => voi
     }
     setTestResults((all) => ({ ...all, [provider.id]: result }));
     setTestingId('');
+    // A test sets or clears the model's cooldown, which the failover order shows.
+    panel.reload();
   };
 
   const fetchModels = async (provider: LlmProvider) => {
