@@ -9,10 +9,12 @@
 #include "api/search.hpp"
 #include "core/log.hpp"
 #include "core/token.hpp"
+#include "llm/llm_services.hpp"
 #include "sections/agents.hpp"
 #include "sections/backup.hpp"
 #include "sections/health.hpp"
 #include "sections/inbox.hpp"
+#include "sections/llm/llm_routes.hpp"
 #include "sections/pairing.hpp"
 #include "sections/settings.hpp"
 #include "sections/test_push.hpp"
@@ -73,6 +75,9 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
   add_backup_routes(router_, *db_, ids_, config_.home, publish);
   add_search_route(router_, *db_, stores_);
   add_test_push_route(router_, *db_, publish, [state = state_] { return state->socket_count(); });
+  auto llm = llm::LlmServices::open(*db_, ids_, config_.home, Calendar::system());
+  if (!llm) return std::unexpected(llm.error());
+  add_llm_routes(router_, std::shared_ptr<llm::LlmServices>(std::move(*llm)), publish);
   return {};
 }
 

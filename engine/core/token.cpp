@@ -1,14 +1,11 @@
 #include "core/token.hpp"
 
-#include <fcntl.h>
 #include <openssl/crypto.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "core/private_file.hpp"
 #include "core/random_bytes.hpp"
 #include "core/utf8.hpp"
 
@@ -29,24 +26,6 @@ std::expected<std::string, std::string> make_token() {
   return token;
 }
 
-std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// Writes `text` to a new file that is owner-only from the moment it exists.
-std::expected<void, std::string> write_private_file(const std::filesystem::path& path,
-                                                    const std::string& text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(errno_text("creating " + path.filename().string()));
-  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-            ::fsync(fd) == 0;
-  std::string error = ok ? "" : errno_text("writing " + path.filename().string());
-  ::close(fd);
-  if (!ok) {
-    ::unlink(path.c_str());
-    return std::unexpected(error);
-  }
-  return {};
-}
-
 }  // namespace
 
 std::expected<std::string, std::string> load_or_create_token(const std::filesystem::path& home) {
@@ -64,15 +43,8 @@ std::expected<std::string, std::string> load_or_create_token(const std::filesyst
   if (!token) return token;
   // Written under a private temporary name and moved into place, so a reader never sees a
   // half-written token and a crash leaves no partial file.
-  const auto temporary = home / ("auth.token.tmp-" + std::to_string(::getpid()));
-  ::unlink(temporary.c_str());
-  if (auto written = write_private_file(temporary, *token + "\n"); !written) {
+  if (auto written = replace_private_file(path, *token + "\n"); !written) {
     return std::unexpected(written.error());
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    auto error = errno_text("saving auth.token");
-    ::unlink(temporary.c_str());
-    return std::unexpected(error);
   }
   return token;
 }
