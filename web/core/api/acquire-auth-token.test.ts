@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeBridge } from '../testing/fake-bridge';
 import { acquireAuthToken, type DesktopConnectionStatus } from './acquire-auth-token';
+import { getApiBase, LOCAL_ENGINE_URL } from './api-base';
 import { getAuthToken, getServerUrl, setAuthToken, setServerUrl } from './connection-store';
 
 afterEach(() => {
@@ -75,6 +76,22 @@ describe('acquireAuthToken inside the shell', () => {
       ...(ensures ? ['ensure_local_daemon'] : []),
       'read_local_auth_token',
     ]);
+  });
+
+  it.each([
+    ['follows the engine the shell started', local({ local_url: 'http://127.0.0.1:43117/' }), 'http://127.0.0.1:43117'],
+    ['keeps the usual address when the shell names none', local(), LOCAL_ENGINE_URL],
+    [
+      'prefers a remote server to the local engine',
+      local({ mode: 'remote', remote_url: 'http://r:1', local_url: 'http://127.0.0.1:43117' }),
+      'http://r:1',
+    ],
+  ])('%s', async (_, status, base) => {
+    installFakeBridge({ get_desktop_connection_config: () => status, read_local_auth_token: () => 'qv' });
+    await acquireAuthToken();
+    expect(getApiBase()).toBe(base);
+    delete window.__QUORVELL_BRIDGE__;
+    expect(getApiBase()).toBe('');
   });
 
   it('swallows every bridge failure and resolves to the stored token', async () => {

@@ -1,12 +1,15 @@
-import { getAuthToken, setAuthToken, setServerUrl } from './connection-store';
+import { getAuthToken, setAuthToken, setLocalEngineUrl, setServerUrl } from './connection-store';
 import { bridgeInvoke } from './desktop-bridge';
+import { type QuickCaptureKeyFields, rememberQuickCaptureKey } from './quick-capture-key';
 
 /** The shell's view of its connection, as far as the page reads it. */
-export interface DesktopConnectionStatus {
+export interface DesktopConnectionStatus extends QuickCaptureKeyFields {
   mode: 'local' | 'remote' | string;
   remote_url?: string | null;
   remote_token?: string | null;
   active_base_url?: string;
+  /** The engine the shell starts and watches, on the port it was told to use. */
+  local_url?: string;
   daemon_running?: boolean;
   sidecar_available?: boolean;
   sidecar_path?: string | null;
@@ -47,6 +50,8 @@ async function syncWithShell(invoke: Invoke): Promise<string> {
       | null
       | undefined;
     if (!status) return '';
+    setLocalEngineUrl(status.local_url ?? '');
+    rememberQuickCaptureKey(status);
     if (status.mode === 'remote' && status.remote_url) {
       setServerUrl(status.remote_url);
       if (status.remote_token) {

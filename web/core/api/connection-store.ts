@@ -4,6 +4,7 @@ import { readPreference, removePreference, writePreference } from '../storage/lo
 
 export const AUTH_TOKEN_KEY = 'quorvell_auth_token';
 export const SERVER_URL_KEY = 'quorvell_server_url';
+export const LOCAL_ENGINE_URL_KEY = 'quorvell_local_engine_url';
 
 function writeOrRemove(key: string, value: string): void {
   if (value) writePreference(key, value);
@@ -33,4 +34,14 @@ export function getServerUrl(): string {
 /** Stores the normalised server URL; an empty one removes the key. */
 export function setServerUrl(url: string): void {
   writeOrRemove(SERVER_URL_KEY, normalizeServerUrl(url));
+}
+
+/** The address of the engine the desktop shell started (normalised), or the empty string. */
+export function getLocalEngineUrl(): string {
+  return normalizeServerUrl(readPreference(LOCAL_ENGINE_URL_KEY) ?? '');
+}
+
+/** Stores the normalised address of the shell's engine; an empty one removes the key. */
+export function setLocalEngineUrl(url: string): void {
+  writeOrRemove(LOCAL_ENGINE_URL_KEY, normalizeServerUrl(url));
 }

@@ -2,6 +2,7 @@ import { Fragment } from 'react';
 import { useLocale } from '../locale/locale-context';
 import type { SectionId } from '../sections/section-ids';
 import { NAV_ENTRIES } from './navigation';
+import { QuickCaptureKeyHint } from './quick-capture-key-hint';
 
 interface Props {
   active: SectionId;
@@ -42,7 +43,7 @@ export function SidebarNav({ active, onSelect }: Props) {
         <p className="mb-2 font-semibold text-slate-300">{t('shell.shortcuts')}</p>
         <p className="flex justify-between">
           <span>{t('shell.quickCapture')}</span>
-          <kbd className="font-mono text-slate-500">⌥ Space</kbd>
+          <QuickCaptureKeyHint />
         </p>
         <p className="mt-1 flex justify-between">
           <span>{t('shell.globalSearch')}</span>

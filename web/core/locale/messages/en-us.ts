@@ -30,6 +30,7 @@ export const EN_US: MessageMap = {
   'shell.wsOffline': 'WS Offline',
   'shell.shortcuts': 'Shortcuts',
   'shell.quickCapture': 'Quick Capture',
+  'shell.quickCaptureKeyUnset': 'Not set',
   'shell.globalSearch': 'Command Search',
   'shell.inspector': 'Context Inspector',
   'shell.inspectorEmpty': 'Select an inbox item or todo to inspect details and linked context.',

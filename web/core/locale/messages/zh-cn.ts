@@ -29,6 +29,7 @@ export const ZH_CN = {
   'shell.wsOffline': '未连接 WS',
   'shell.shortcuts': '快捷键提示',
   'shell.quickCapture': '快速悬浮记录',
+  'shell.quickCaptureKeyUnset': '未设置',
   'shell.globalSearch': '全局命令搜索',
   'shell.inspector': '上下文侧栏 (Inspector)',
   'shell.inspectorEmpty': '点击收件箱或待办条目，在此查看详情与关联上下文。',

@@ -30,6 +30,7 @@ export const ZH_TW: MessageMap = {
   'shell.wsOffline': '未連線 WS',
   'shell.shortcuts': '快捷鍵提示',
   'shell.quickCapture': '快速懸浮記錄',
+  'shell.quickCaptureKeyUnset': '未設定',
   'shell.globalSearch': '全域命令搜尋',
   'shell.inspector': '上下文側欄 (Inspector)',
   'shell.inspectorEmpty': '點擊收件匣或待辦條目，在此檢視詳情與關聯上下文。',
