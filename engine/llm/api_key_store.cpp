@@ -15,17 +15,6 @@ namespace quorvell::engine::llm {
 namespace {
 
 constexpr const char* kFileName = "llm_secrets.json";
-constexpr std::size_t kShortestPartlyShownKey = 12;
-
-}  // namespace
-
-std::string mask_api_key(const std::string& key) {
-  if (key.empty()) return "";
-  if (key.size() < kShortestPartlyShownKey) return "****";
-  return key.substr(0, 3) + "****" + key.substr(key.size() - 4);
-}
-
-namespace {
 
 // The keys in the file's JSON, or nullopt when it is not {"api_keys": {id: key, ...}}.
 std::optional<std::map<std::string, std::string>> parse_keys(const std::string& text) {
@@ -116,13 +105,7 @@ std::vector<std::string> ApiKeyStore::all_keys() const {
 }
 
 std::string mask_keys_in(std::string text, const std::vector<std::string>& keys) {
-  for (const auto& key : keys) {
-    if (key.empty()) continue;
-    const std::string mask = mask_api_key(key);
-    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + mask.size())) {
-      text.replace(at, key.size(), mask);
-    }
-  }
+  for (const auto& key : keys) text = hide_api_key(std::move(text), key);
   return text;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "llm/api_key_mask.hpp"
+
 namespace quorvell::engine::llm {
 
 // The model providers' API keys, kept only in `llm_secrets.json` in the home (never in the
@@ -39,10 +41,6 @@ class ApiKeyStore {
   mutable std::mutex mutex_;
   std::map<std::string, std::string> keys_;
 };
-
-// The key as shown to people: its first 3 characters, "****" and its last 4; just "****"
-// when it has fewer than 12 characters, so a short key is never half shown.
-[[nodiscard]] std::string mask_api_key(const std::string& key);
 
 // `text` with every occurrence of each non-empty key replaced by its mask.
 [[nodiscard]] std::string mask_keys_in(std::string text, const std::vector<std::string>& keys);
