@@ -2,11 +2,12 @@
 // when switching look and language, searching, capturing, receiving a notification and on a phone.
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
+import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './support/browser';
 import { hueOf } from './support/colour';
 import { enginePath, startEngine, type RunningEngine } from './support/engine';
+import { liveSync, pairedPage as pairWithEngine, PHONE, WIDE } from './support/paired-page';
 
 let browser: Browser;
 let engine: RunningEngine;
@@ -21,33 +22,12 @@ afterAll(async () => {
   await engine?.stop();
 });
 
-const WIDE = { width: 1440, height: 900 };
-const PHONE = { width: 390, height: 844 };
-
-/** What says the live socket is connected: a text in the wide layout, the dot on a phone. */
-const LIVE_SYNC = /^(Live Sync|实时同步)$/;
-const liveSync = (page: Page, viewport: typeof WIDE) =>
-  viewport === PHONE ? page.getByRole('img', { name: LIVE_SYNC }) : page.getByText(LIVE_SYNC);
-
 interface TestPushAnswer {
   channels: Record<'desktop_ws' | 'wechat' | 'bark', { detail: string }>;
 }
 
 /** A fresh browser profile holding the engine token and, optionally, a stored locale. */
-async function pairedPage(viewport = WIDE, locale = 'en-US'): Promise<{ context: BrowserContext; page: Page }> {
-  const context = await browser.newContext({ viewport });
-  await context.addInitScript(
-    ([token, stored]) => {
-      if (!localStorage.getItem('quorvell_auth_token')) localStorage.setItem('quorvell_auth_token', token!);
-      if (stored && !localStorage.getItem('quorvell_locale')) localStorage.setItem('quorvell_locale', stored);
-    },
-    [engine.token, locale],
-  );
-  const page = await context.newPage();
-  await page.goto(engine.url);
-  await liveSync(page, viewport).waitFor();
-  return { context, page };
-}
+const pairedPage = (viewport = WIDE, locale = 'en-US') => pairWithEngine(browser, engine, { viewport, locale });
 
 describe.skipIf(enginePath() === null)('workbench frame against the engine', () => {
   it('pairs from a ?token= link, connects and drops the token from the address', async () => {

@@ -17,12 +17,15 @@ export interface RunningEngine {
   stop(): Promise<void>;
 }
 
-/** The engine program, or null when the native build has not been made. */
-export function enginePath(): string | null {
+/** A program of the native build, or null when it has not been made. */
+export function builtProgram(name: string): string | null {
   const buildDir = process.env.QUORVELL_BUILD_DIR ?? resolve(import.meta.dirname, '../../../build/asan');
-  const path = join(buildDir, 'bin', 'quorvell-daemon');
+  const path = join(buildDir, 'bin', name);
   return existsSync(path) ? path : null;
 }
+
+/** The engine program, or null when the native build has not been made. */
+export const enginePath = () => builtProgram('quorvell-daemon');
 
 function freePort(): Promise<number> {
   return new Promise((done, fail) => {
