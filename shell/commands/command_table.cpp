@@ -2,14 +2,24 @@
 
 #include "daemon_health/daemon_commands.h"
 #include "notify/notify_commands.h"
+#include "shortcuts/quick_capture_key.h"
 #include "shortcuts/shortcuts.h"
 
 namespace quorvell::commands {
+namespace {
+
+// The connection as the supervisor reports it, with the quick-capture key's outcome.
+CommandResult desktop_connection_config_command(const platform::App& app) {
+  auto status = daemon_health::get_desktop_connection_config_command(app);
+  if (status) status->update(shortcuts::quick_capture_fields(shortcuts::quick_capture_status(app)));
+  return status;
+}
+
+}  // namespace
 
 Dispatcher make_command_dispatcher() {
   using daemon_health::check_daemon_health_command;
   using daemon_health::ensure_local_daemon_command;
-  using daemon_health::get_desktop_connection_config_command;
   using daemon_health::read_local_auth_token_command;
   using daemon_health::set_desktop_connection_config_command;
   using daemon_health::set_launchd_autostart_command;
@@ -19,7 +29,7 @@ Dispatcher make_command_dispatcher() {
 
   Dispatcher dispatcher;
   dispatcher.add("get_desktop_connection_config", Async, {},
-                 &get_desktop_connection_config_command);
+                 &desktop_connection_config_command);
   dispatcher.add<text, text, text>("set_desktop_connection_config", Async,
                                    {"mode", "remoteUrl", "remoteToken"},
                                    &set_desktop_connection_config_command);
@@ -32,6 +42,8 @@ Dispatcher make_command_dispatcher() {
   dispatcher.add<text>("open_external_url", Sync, {"url"}, &notify::open_external_url_command);
   dispatcher.add<text, text>("send_native_notification", Sync, {"title", "body"},
                              &notify::send_native_notification_command);
+  dispatcher.add<text>("set_quick_capture_shortcut", Sync, {"accelerator"},
+                       &shortcuts::set_quick_capture_shortcut_command);
   dispatcher.add("hide_quick_capture", Sync, {}, &shortcuts::hide_quick_capture_command);
   return dispatcher;
 }

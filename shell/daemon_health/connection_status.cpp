@@ -20,6 +20,7 @@ nlohmann::ordered_json to_json(const DesktopConnectionStatus& status) {
       status.sidecar_path ? nlohmann::ordered_json(*status.sidecar_path) : nullptr;
   json["launchd_installed"] = status.launchd_installed;
   json["daemon_running"] = status.daemon_running;
+  json["local_url"] = status.local_url;
   return json;
 }
 
@@ -30,6 +31,7 @@ DesktopConnectionStatus get_connection_status(const SupervisorEnv& env) {
   status.remote_url = config.remote_url;
   status.remote_token = config.remote_token;
   status.active_base_url = active_base_url(env, config);
+  status.local_url = env.local_base_url();
   if (const auto sidecar = find_sidecar_binary(env)) {
     status.sidecar_available = true;
     status.sidecar_path = lossy_utf8(sidecar->string());

@@ -18,6 +18,7 @@ struct DesktopConnectionStatus {
   std::optional<std::string> sidecar_path;  // its full path
   bool launchd_installed = false;           // the always-on service file exists
   bool daemon_running = false;              // the active base URL answers its health probe
+  std::string local_url;                    // the engine the shell starts, on its configured port
 
   bool operator==(const DesktopConnectionStatus&) const = default;
 };

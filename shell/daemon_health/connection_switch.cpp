@@ -40,7 +40,11 @@ void run_startup_bootstrap(const SupervisorEnv& env, SidecarState* state,
 std::expected<DesktopConnectionStatus, std::string> set_desktop_connection_config(
     const SupervisorEnv& env, SidecarState* state, const std::string& mode,
     const std::string& remote_url, const std::string& remote_token, const TooltipSink& tooltip) {
-  const DesktopConfig config = normalize_desktop_config({mode, remote_url, remote_token});
+  DesktopConfig config = load_desktop_config(env);
+  config.mode = mode;
+  config.remote_url = remote_url;
+  config.remote_token = remote_token;
+  config = normalize_desktop_config(config);
   if (auto saved = save_desktop_config(env, config); !saved) {
     return std::unexpected(saved.error());
   }

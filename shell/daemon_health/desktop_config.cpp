@@ -13,7 +13,10 @@
 namespace quorvell::daemon_health {
 namespace {
 
-constexpr std::array<const char*, 3> kKeys{"mode", "remote_url", "remote_token"};
+constexpr std::array<const char*, 4> kKeys{"mode", "remote_url", "remote_token",
+                                           "quick_capture_shortcut"};
+// The older array form holds the first three only.
+constexpr std::size_t kArrayFields = 3;
 
 // Parses `text` as one JSON value, refusing a top-level object that names one of our keys twice
 // (the JSON library would otherwise keep the last one silently).
@@ -36,7 +39,8 @@ std::optional<nlohmann::json> parse_rejecting_repeated_keys(std::string_view tex
 
 std::optional<DesktopConfig> from_object(const nlohmann::json& object) {
   DesktopConfig config;
-  std::array<std::string*, 3> fields{&config.mode, &config.remote_url, &config.remote_token};
+  std::array<std::string*, 4> fields{&config.mode, &config.remote_url, &config.remote_token,
+                                     &config.quick_capture_shortcut};
   for (std::size_t i = 0; i < kKeys.size(); ++i) {
     const auto found = object.find(kKeys[i]);
     if (found == object.end()) continue;
@@ -47,9 +51,10 @@ std::optional<DesktopConfig> from_object(const nlohmann::json& object) {
 }
 
 std::optional<DesktopConfig> from_array(const nlohmann::json& array) {
-  if (array.size() > kKeys.size()) return std::nullopt;
+  if (array.size() > kArrayFields) return std::nullopt;
   DesktopConfig config;
-  std::array<std::string*, 3> fields{&config.mode, &config.remote_url, &config.remote_token};
+  std::array<std::string*, kArrayFields> fields{&config.mode, &config.remote_url,
+                                                &config.remote_token};
   for (std::size_t i = 0; i < array.size(); ++i) {
     if (!array[i].is_string()) return std::nullopt;
     *fields[i] = array[i].get<std::string>();
@@ -67,6 +72,9 @@ DesktopConfig normalize_desktop_config(DesktopConfig config) {
   if (config.mode != "remote") config.mode = "local";
   config.remote_url = normalize_url(config.remote_url);
   config.remote_token = trim_unicode_whitespace(config.remote_token);
+  if (!has_visible_text(config.quick_capture_shortcut)) {
+    config.quick_capture_shortcut = kDefaultQuickCaptureShortcut;
+  }
   return config;
 }
 
@@ -83,6 +91,7 @@ std::expected<std::string, std::string> serialize_desktop_config(const DesktopCo
   object["mode"] = config.mode;
   object["remote_url"] = config.remote_url;
   object["remote_token"] = config.remote_token;
+  object["quick_capture_shortcut"] = config.quick_capture_shortcut;
   try {
     return object.dump(2);
   } catch (const nlohmann::json::exception& error) {

@@ -8,17 +8,22 @@
 
 namespace quorvell::daemon_health {
 
-// The persisted connection choice, stored as desktop_config.json in the engine home.
+// The quick-capture key when none is chosen.
+inline constexpr const char* kDefaultQuickCaptureShortcut = "<Alt>space";
+
+// The persisted desktop choices, stored as desktop_config.json in the engine home.
 struct DesktopConfig {
   std::string mode = "local";  // "local" or "remote" once normalised
   std::string remote_url;      // without surrounding white space or trailing "/"
   std::string remote_token;    // without surrounding white space
+  // GTK accelerator text as written (the shell checks it); blank means the default.
+  std::string quick_capture_shortcut = kDefaultQuickCaptureShortcut;
 
   bool operator==(const DesktopConfig&) const = default;
 };
 
 // `config` with mode "remote" only when exactly "remote" (else "local"), the URL trimmed and
-// without trailing "/", the token trimmed.
+// without trailing "/", the token trimmed, a blank quick-capture key replaced by the default.
 [[nodiscard]] DesktopConfig normalize_desktop_config(DesktopConfig config);
 
 // The configuration held by the file text `text`, normalised. Tolerant: missing keys take their
@@ -28,7 +33,7 @@ struct DesktopConfig {
 [[nodiscard]] DesktopConfig parse_desktop_config(std::string_view text);
 
 // The file text for `config`: two-space indented JSON, keys mode, remote_url, remote_token,
-// no final newline; or the serialiser's error text.
+// quick_capture_shortcut, no final newline; or the serialiser's error text.
 [[nodiscard]] std::expected<std::string, std::string> serialize_desktop_config(
     const DesktopConfig& config);
 

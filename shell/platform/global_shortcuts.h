@@ -20,6 +20,10 @@ struct Shortcut {
   friend bool operator==(const Shortcut&, const Shortcut&) = default;
 };
 
+// The GTK accelerator text for `shortcut`, modifiers in a fixed order: "<Control><Shift><Alt><Super>"
+// then the key, e.g. "<Alt>space".
+[[nodiscard]] std::string accelerator_text(const Shortcut& shortcut);
+
 enum class ShortcutState { Pressed, Released };
 
 using ShortcutHandler = std::function<void(const App&, const Shortcut&, ShortcutState)>;
@@ -30,6 +34,8 @@ class GlobalShortcuts {
   // Registers the combination with the system; the system's refusal as an error text.
   [[nodiscard]] virtual std::expected<void, std::string> register_shortcut(
       const Shortcut& shortcut, ShortcutHandler handler) = 0;
+  // Gives the combination back to the system; nothing happens when it was not registered.
+  virtual void unregister_shortcut(const Shortcut& shortcut) = 0;
 };
 
 }  // namespace quorvell::platform

@@ -59,6 +59,8 @@ class Tray {
   [[nodiscard]] virtual std::expected<void, std::string> set_tooltip(const std::string& text) = 0;
   // The tooltip last set; for tests and status queries.
   [[nodiscard]] virtual std::string tooltip() const = 0;
+  // Changes the text of the menu item `entry_id` (event-loop thread); unknown ids are ignored.
+  virtual void set_menu_label(const std::string& entry_id, const std::string& label) = 0;
 };
 
 }  // namespace quorvell::platform

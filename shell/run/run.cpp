@@ -10,6 +10,7 @@
 #include "manifest/manifest.h"
 #include "platform/default_backend.h"
 #include "run/manifest_thread.h"
+#include "shortcuts/quick_capture_key.h"
 #include "shortcuts/shortcuts.h"
 #include "tray/tray.h"
 
@@ -28,7 +29,7 @@ std::expected<void, std::string> setup_shell(const platform::App& app) {
     std::abort();
   }
   if (auto tray = tray::setup_tray(app); !tray) return tray;
-  // Succeeds even when the system refuses the key combination.
+  // Succeeds even when the system refuses the key combination (the user is told).
   (void)shortcuts::register_global_shortcuts(app);
   daemon_health::spawn_startup_daemon_bootstrap(app);
   return {};
@@ -67,6 +68,7 @@ std::expected<platform::App, std::string> build_shell(std::unique_ptr<platform::
   auto dispatcher = std::make_shared<commands::Dispatcher>(commands::make_command_dispatcher());
   return platform::Builder(std::move(backend))
       .manage(std::make_shared<daemon_health::SidecarState>())
+      .manage(std::make_shared<shortcuts::QuickCaptureKey>())
       .with_notifications()
       .with_global_shortcuts()
       .invoke_handler([dispatcher](const platform::App& app, platform::InvokeRequest request) {

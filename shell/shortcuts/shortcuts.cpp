@@ -1,5 +1,7 @@
 #include "shortcuts/shortcuts.h"
 
+#include "shortcuts/quick_capture_key.h"
+
 namespace quorvell::shortcuts {
 namespace {
 
@@ -7,25 +9,10 @@ constexpr const char* kQuickCaptureLabel = "quick-capture";
 
 }  // namespace
 
-platform::Shortcut quick_capture_shortcut() {
-  platform::Shortcut shortcut;
-  shortcut.alt = true;
-  shortcut.key = "space";
-  return shortcut;
-}
-
 std::expected<void, std::string> register_global_shortcuts(const platform::App& app) {
-  platform::GlobalShortcuts* facility = app.global_shortcuts();
-  if (facility == nullptr) return {};
-  // A refusal (the keys belong to another program) leaves the tray item as the way in.
-  (void)facility->register_shortcut(quick_capture_shortcut(),
-                                    [handle = app](const platform::App&, const platform::Shortcut&,
-                                                   platform::ShortcutState state) {
-                                      // Only the press toggles, so releasing the keys does not
-                                      // toggle back.
-                                      if (state == platform::ShortcutState::Pressed)
-                                        toggle_quick_capture(handle);
-                                    });
+  // A refusal (the keys belong to another program) is kept and told; the tray item and the
+  // toggle option remain the ways in.
+  start_quick_capture_key(app);
   return {};
 }
 
@@ -41,6 +28,13 @@ void toggle_quick_capture(const platform::App& app) {
   (void)window->center();
   (void)window->show();
   (void)window->set_focus();
+}
+
+commands::CommandResult set_quick_capture_shortcut_command(const platform::App& app,
+                                                           std::string accelerator) {
+  auto status = change_quick_capture_key(app, accelerator);
+  if (!status) return std::unexpected(status.error());
+  return quick_capture_fields(*status);
 }
 
 commands::CommandResult hide_quick_capture_command(const platform::App& app) {

@@ -36,12 +36,13 @@ std::vector<CommandReply> dispatch_all(const Dispatcher& dispatcher,
   return replies;
 }
 
-TEST(CommandTable, HoldsExactlyTheTenCommandsByExactName) {
+TEST(CommandTable, HoldsExactlyTheElevenCommandsByExactName) {
   Dispatcher dispatcher = make_command_dispatcher();
   for (const char* name : {"get_desktop_connection_config", "set_desktop_connection_config",
                            "test_server_connection", "ensure_local_daemon", "check_daemon_health",
                            "read_local_auth_token", "set_launchd_autostart", "open_external_url",
-                           "send_native_notification", "hide_quick_capture"}) {
+                           "send_native_notification", "hide_quick_capture",
+                           "set_quick_capture_shortcut"}) {
     EXPECT_TRUE(dispatcher.contains(name)) << name;
   }
   const std::vector<std::string> near_misses = {"open_External_url",   "OPEN_EXTERNAL_URL",

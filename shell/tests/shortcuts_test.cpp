@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "daemon_health/supervisor_env.h"
 #include "headless_app.h"
+#include "shortcuts/accelerator.h"
 #include "platform/headless/headless_backend.h"
 #include "run/run.h"
 #include "tray/tray.h"
@@ -14,11 +16,14 @@ using platform::HeadlessBackend;
 using platform::ShortcutState;
 using Shell = testing_support::HeadlessApp;
 
-// An application whose set-up builds the tray and registers the hot key, as the shell's does.
+// An application whose set-up builds the tray and registers the hot key, as the shell's does,
+// with an engine home that holds no desktop_config.json.
 Shell make_shell(platform::AppConfig config = testing_support::two_window_config()) {
+  auto env = std::make_shared<daemon_health::SupervisorEnv>();
+  env->quorvell_home_var = (std::filesystem::temp_directory_path() / "quorvell-no-home").string();
   return testing_support::make_headless_app(
-      [](platform::Builder& builder) {
-        builder.with_global_shortcuts().setup(
+      [env](platform::Builder& builder) {
+        builder.manage(env).with_global_shortcuts().setup(
             [](const platform::App& app) -> std::expected<void, std::string> {
               if (auto tray = tray::setup_tray(app); !tray) return tray;
               return register_global_shortcuts(app);
@@ -43,7 +48,7 @@ TEST(GlobalShortcut, RegistersAltSpaceOnlyAndTogglesOnPressOnly) {
   const auto record = [&] {
     shell.backend->post([&] { shown.push_back(quick_capture(shell)->visible()); });
   };
-  const platform::Shortcut alt_space = quick_capture_shortcut();
+  const platform::Shortcut alt_space = *parse_accelerator("<Alt>space");
   std::vector<platform::Shortcut> registered;
   shell.backend->post([&] {
     registered = shell.backend->global_shortcuts()->registered();

@@ -19,7 +19,7 @@ class ConnectionStatusTest : public testing::SupervisorTest {};
 TEST_F(ConnectionStatusTest, DescribesTheLocalInstallationAndProbesTheActiveEngine) {
   EXPECT_EQ(get_connection_status(env_),
             (DesktopConnectionStatus{"local", "", "", env_.local_base_url(), false, std::nullopt,
-                                     false, false}));
+                                     false, false, env_.local_base_url()}));
   EXPECT_FALSE(check_daemon_health(env_));
 
   ship_fake_engine();
@@ -51,11 +51,11 @@ TEST_F(ConnectionStatusTest, InRemoteModeReportsTheRemoteServersHealth) {
 
 TEST(ConnectionStatusJsonTest, KeepsTheKeyOrderAndNullPath) {
   const DesktopConnectionStatus status{"remote", "https://r",  "t",  "https://r",
-                                       false,    std::nullopt, true, false};
+                                       false,    std::nullopt, true, false, "http://127.0.0.1:1"};
   EXPECT_EQ(to_json(status).dump(),
             R"({"mode":"remote","remote_url":"https://r","remote_token":"t",)"
             R"("active_base_url":"https://r","sidecar_available":false,"sidecar_path":null,)"
-            R"("launchd_installed":true,"daemon_running":false})");
+            R"("launchd_installed":true,"daemon_running":false,"local_url":"http://127.0.0.1:1"})");
 }
 
 }  // namespace

@@ -83,11 +83,14 @@ TEST_F(ConnectionSwitchTest, SwitchingToRemoteSavesNormalisedValuesAndStopsTheCh
   ASSERT_EQ(ensure_local_daemon(env_, &state_), true);
   const int child = managed_pid();
   const LoopbackHttpServer remote([](const auto&) { return Reply{200, ""}; });
+  // The quick-capture key chosen earlier is not a connection setting and stays.
+  ASSERT_TRUE(save_desktop_config(env_, {"local", "", "", "<Super>q"}));
 
   const auto status = set_desktop_connection_config(
       env_, &state_, "remote", " " + remote.base_url() + "/// ", " tok ", recorder());
   ASSERT_TRUE(status);
-  EXPECT_EQ(load_desktop_config(env_), (DesktopConfig{"remote", remote.base_url(), "tok"}));
+  EXPECT_EQ(load_desktop_config(env_),
+            (DesktopConfig{"remote", remote.base_url(), "tok", "<Super>q"}));
   EXPECT_EQ(status->remote_url, remote.base_url());
   EXPECT_EQ(status->remote_token, "tok");
   EXPECT_TRUE(status->daemon_running);

@@ -48,6 +48,14 @@ TEST(DesktopConfigTest, ParsesTolerantly) {
        {"local", "https://c.example", "k"}},
       {"mode not trimmed", R"({"mode":" remote"})", local},
       {"URL of slashes only", R"({"mode":"remote","remote_url":"///"})", {"remote", "", ""}},
+      {"quick-capture key kept as written",
+       R"({"quick_capture_shortcut":" <Ctrl>k "})",
+       {"local", "", "", " <Ctrl>k "}},
+      {"blank quick-capture key", R"({"quick_capture_shortcut":"  "})", local},
+      {"quick-capture key twice",
+       R"({"quick_capture_shortcut":"a","quick_capture_shortcut":"b"})",
+       local},
+      {"number as quick-capture key", R"({"quick_capture_shortcut":1})", local},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_desktop_config(c.text), c.loaded) << c.name;
 }
@@ -81,7 +89,8 @@ TEST_F(DesktopConfigFileTest, SavesPrettyOwnerOnlyJsonWithoutFinalNewline) {
             "{\n"
             "  \"mode\": \"remote\",\n"
             "  \"remote_url\": \"https://q.example\",\n"
-            "  \"remote_token\": \"密\\\"钥\"\n"
+            "  \"remote_token\": \"密\\\"钥\",\n"
+            "  \"quick_capture_shortcut\": \"<Alt>space\"\n"
             "}");
   EXPECT_EQ(load_desktop_config(env_), (DesktopConfig{"remote", "https://q.example", "密\"钥"}));
 
@@ -92,7 +101,8 @@ TEST_F(DesktopConfigFileTest, SavesPrettyOwnerOnlyJsonWithoutFinalNewline) {
   ASSERT_EQ(::stat(file().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(read_text(file()),
-            "{\n  \"mode\": \"local\",\n  \"remote_url\": \"\",\n  \"remote_token\": \"\"\n}");
+            "{\n  \"mode\": \"local\",\n  \"remote_url\": \"\",\n  \"remote_token\": \"\",\n"
+            "  \"quick_capture_shortcut\": \"<Alt>space\"\n}");
 }
 
 TEST_F(DesktopConfigFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {

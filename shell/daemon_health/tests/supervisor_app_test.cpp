@@ -122,9 +122,15 @@ TEST_F(SupervisorAppTest, CommandsAnswerThroughTheShellsDispatcher) {
   const json status{{"mode", "remote"},           {"remote_url", remote.base_url()},
                     {"remote_token", "qv"},       {"active_base_url", remote.base_url()},
                     {"sidecar_available", false}, {"sidecar_path", nullptr},
-                    {"launchd_installed", false}, {"daemon_running", true}};
+                    {"launchd_installed", false}, {"daemon_running", true},
+                    {"local_url", env_.local_base_url()}};
   EXPECT_EQ(replies[2], status);
-  EXPECT_EQ(replies[3], status);
+  // This application registers no quick-capture key, and the status says so.
+  json with_key = status;
+  with_key.update({{"quick_capture_shortcut", "<Alt>space"},
+                   {"quick_capture_shortcut_active", false},
+                   {"quick_capture_shortcut_error", "the quick-capture key is not registered yet"}});
+  EXPECT_EQ(replies[3], with_key);
   EXPECT_EQ(replies[4], json(true));
   EXPECT_EQ(replies[5], json("qv"));
   EXPECT_EQ(replies[6], json(false));  // no engine ships and none runs locally

@@ -49,6 +49,17 @@ DbusMenu::DbusMenu(const std::string& object_path, const std::vector<MenuEntry>&
   dbusmenu_server_set_root(library_->server.get(), library_->root.get());
 }
 
+void DbusMenu::set_label(const std::string& id, const std::string& label) {
+  GList* children = dbusmenu_menuitem_get_children(library_->root.get());
+  for (GList* child = children; child != nullptr; child = child->next) {
+    auto* item = static_cast<DbusmenuMenuitem*>(child->data);
+    const char* line = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kLineId));
+    if (line != nullptr && id == line) {
+      dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, label.c_str());
+    }
+  }
+}
+
 DbusMenu::~DbusMenu() {
   // Items may outlive this object inside the server's idle queue; cut the handler first.
   GList* children = dbusmenu_menuitem_get_children(library_->root.get());

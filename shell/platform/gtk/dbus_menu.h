@@ -23,6 +23,9 @@ class DbusMenu {
   DbusMenu& operator=(const DbusMenu&) = delete;
   ~DbusMenu();
 
+  // Changes the label of the item `id`; the panel is told of the change.
+  void set_label(const std::string& id, const std::string& label);
+
  private:
   struct Library;
   std::unique_ptr<Library> library_;

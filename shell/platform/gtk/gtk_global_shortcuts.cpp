@@ -28,6 +28,11 @@ class GtkGlobalShortcuts final : public GlobalShortcuts {
     return std::unexpected(refusal);
   }
 
+  void unregister_shortcut(const Shortcut& shortcut) override {
+    if (x11_) x11_->unregister_shortcut(shortcut);
+    if (portal_) portal_->unregister_shortcut(shortcut);
+  }
+
  private:
   // Made on first use, when the display is open.
   X11GlobalShortcuts* x11_shortcuts() {

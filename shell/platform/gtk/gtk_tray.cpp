@@ -79,6 +79,11 @@ class GtkTray final : public Tray, public std::enable_shared_from_this<GtkTray> 
     return tooltip_;
   }
 
+  void set_menu_label(const std::string& entry_id, const std::string& label) override {
+    if (menu_) menu_->set_label(entry_id, label);
+    if (xembed_) xembed_->set_menu_label(entry_id, label);
+  }
+
  private:
   std::expected<void, std::string> build_status_notifier(GDBusConnection* bus) {
     menu_ = std::make_unique<DbusMenu>(kMenuPath, config_.menu,

@@ -85,6 +85,10 @@ std::expected<void, std::string> PortalGlobalShortcuts::register_shortcut(const 
   return {};
 }
 
+void PortalGlobalShortcuts::unregister_shortcut(const Shortcut& shortcut) {
+  std::erase_if(bindings_, [&](const Binding& binding) { return binding.shortcut == shortcut; });
+}
+
 std::string PortalGlobalShortcuts::next_request(guint* subscription,
                                                 GDBusSignalCallback on_response) {
   const std::string token = "quorvell" + std::to_string(++requests_);

@@ -33,6 +33,9 @@ class PortalGlobalShortcuts final : public GlobalShortcuts {
   // portal settles the binding with the user later, and a refusal is only ever silence.
   [[nodiscard]] std::expected<void, std::string> register_shortcut(
       const Shortcut& shortcut, ShortcutHandler handler) override;
+  // The portal has no call to unbind one shortcut of a session: its presses are ignored from
+  // now on.
+  void unregister_shortcut(const Shortcut& shortcut) override;
 
  private:
   struct Binding {

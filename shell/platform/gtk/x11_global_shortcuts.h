@@ -12,9 +12,6 @@
 
 namespace quorvell::platform {
 
-// The keybinder accelerator for `shortcut`, such as "<Alt>space".
-[[nodiscard]] std::string keybinder_accelerator(const Shortcut& shortcut);
-
 class X11GlobalShortcuts final : public GlobalShortcuts {
  public:
   // Needs GTK started on an X11 display.
@@ -23,9 +20,11 @@ class X11GlobalShortcuts final : public GlobalShortcuts {
   X11GlobalShortcuts& operator=(const X11GlobalShortcuts&) = delete;
   ~X11GlobalShortcuts() override;
 
-  // Grabs the combination; an error text when X refuses the grab (another program holds it).
+  // Grabs the combination; an error text when the key has no such name or X refuses the grab
+  // (another program holds it).
   [[nodiscard]] std::expected<void, std::string> register_shortcut(
       const Shortcut& shortcut, ShortcutHandler handler) override;
+  void unregister_shortcut(const Shortcut& shortcut) override;
 
  private:
   struct Binding {

@@ -70,6 +70,15 @@ void XembedStatusIcon::set_visible(bool visible) {
 
 G_GNUC_END_IGNORE_DEPRECATIONS
 
+void XembedStatusIcon::set_menu_label(const std::string& entry_id, const std::string& label) {
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu_));
+  for (GList* item = items; item != nullptr; item = item->next) {
+    const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item->data), kEntryId));
+    if (id != nullptr && entry_id == id) gtk_menu_item_set_label(GTK_MENU_ITEM(item->data), label.c_str());
+  }
+  g_list_free(items);
+}
+
 void XembedStatusIcon::build_menu(const std::vector<MenuEntry>& entries) {
   menu_ = gtk_menu_new();
   for (const MenuEntry& entry : entries) {

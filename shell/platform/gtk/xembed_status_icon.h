@@ -30,6 +30,7 @@ class XembedStatusIcon {
   ~XembedStatusIcon();
 
   void set_tooltip(const std::string& text);
+  void set_menu_label(const std::string& entry_id, const std::string& label);
   void set_visible(bool visible);
 
  private:

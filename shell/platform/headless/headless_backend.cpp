@@ -207,6 +207,12 @@ std::string HeadlessTray::tooltip() const {
   return tooltip_;
 }
 
+void HeadlessTray::set_menu_label(const std::string& entry_id, const std::string& label) {
+  for (auto& entry : config_.menu) {
+    if (entry.id == entry_id) entry.label = label;
+  }
+}
+
 void HeadlessTray::choose_menu_entry(const std::string& entry_id) {
   backend_.post([this, entry_id] {
     if (config_.on_menu) config_.on_menu(app_, entry_id);
@@ -222,8 +228,15 @@ void HeadlessTray::fire_icon_event(TrayIconEvent event) {
 std::expected<void, std::string> HeadlessGlobalShortcuts::register_shortcut(
     const Shortcut& shortcut, ShortcutHandler handler) {
   if (!refusal_.empty()) return std::unexpected(refusal_);
+  for (const auto& [refused, error] : refused_) {
+    if (refused == shortcut) return std::unexpected(error);
+  }
   handlers_.emplace_back(shortcut, std::move(handler));
   return {};
+}
+
+void HeadlessGlobalShortcuts::unregister_shortcut(const Shortcut& shortcut) {
+  std::erase_if(handlers_, [&](const auto& entry) { return entry.first == shortcut; });
 }
 
 std::vector<Shortcut> HeadlessGlobalShortcuts::registered() const {

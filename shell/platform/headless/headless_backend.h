@@ -123,7 +123,9 @@ class HeadlessTray final : public Tray {
   const std::string& id() const override { return config_.id; }
   std::expected<void, std::string> set_tooltip(const std::string& text) override;
   std::string tooltip() const override;
+  void set_menu_label(const std::string& entry_id, const std::string& label) override;
 
+  // The configuration as built, with the menu labels as changed since.
   [[nodiscard]] const TrayConfig& config() const { return config_; }
   // Posted to the loop, as a user's choice would be.
   void choose_menu_entry(const std::string& entry_id);
@@ -142,8 +144,13 @@ class HeadlessGlobalShortcuts final : public GlobalShortcuts {
   HeadlessGlobalShortcuts(App app, Backend& backend) : app_(std::move(app)), backend_(backend) {}
   std::expected<void, std::string> register_shortcut(const Shortcut& shortcut,
                                                      ShortcutHandler handler) override;
+  void unregister_shortcut(const Shortcut& shortcut) override;
   // Later registrations fail with this text, as when another program holds the keys.
   void refuse_with(std::string error) { refusal_ = std::move(error); }
+  // Later registrations of this one combination fail with the text.
+  void refuse(const Shortcut& shortcut, std::string error) {
+    refused_.emplace_back(shortcut, std::move(error));
+  }
   [[nodiscard]] std::vector<Shortcut> registered() const;
   // Posted to the loop; only a registered combination reaches its handler.
   void press(const Shortcut& shortcut, ShortcutState state);
@@ -153,6 +160,7 @@ class HeadlessGlobalShortcuts final : public GlobalShortcuts {
   Backend& backend_;
   std::vector<std::pair<Shortcut, ShortcutHandler>> handlers_;
   std::string refusal_;
+  std::vector<std::pair<Shortcut, std::string>> refused_;
 };
 
 }  // namespace quorvell::platform

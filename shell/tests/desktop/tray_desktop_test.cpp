@@ -14,6 +14,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,87 @@ TEST_F(TrayDesktopTest, APageLinkReachesXdgOpenAsOneTrimmedArgument) {
     return lines.size() == 2;
   }));
   EXPECT_EQ(lines, (std::vector<std::string>{"1", "https://example.com/a b?q=1&r=$HOME"}));
+}
+
+// The same desktop with openbox managing the windows. Like most desktops, openbox holds Alt+Space
+// (for its window menu), so the shell cannot have it.
+class OpenboxDesktopTest : public TrayDesktopTest {
+ protected:
+  void SetUp() override {
+    TrayDesktopTest::SetUp();
+    openbox_ = std::make_unique<ShellProcess>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"},
+                                              environment());
+    ASSERT_TRUE(eventually([] {
+      return run_command("xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW") == 0;
+    })) << "openbox did not start";
+  }
+
+  void TearDown() override {
+    TrayDesktopTest::TearDown();
+    openbox_.reset();
+  }
+
+  [[nodiscard]] fs::path config_file() const { return home_ / ".quorvell" / "desktop_config.json"; }
+
+  [[nodiscard]] std::string quick_capture_item(const std::string& item) {
+    for (const auto& [id, text] : menu(item)) {
+      if (text.starts_with("快速记录")) return text;
+    }
+    return "";
+  }
+
+  std::unique_ptr<ShellProcess> openbox_;
+};
+
+TEST_F(OpenboxDesktopTest, ATakenKeyIsToldOnceAndTheTrayShowsThatNoneIsSet) {
+  const std::string item = start_shell();
+  ASSERT_FALSE(item.empty());
+  ASSERT_TRUE(eventually([&] { return !notifications_->received().empty(); }));
+  const auto note = notifications_->received().front();
+  EXPECT_EQ(note.app_name, "Quorvell");
+  EXPECT_EQ(note.summary, "Quorvell");
+  EXPECT_TRUE(note.body.starts_with("快捷键 Alt+Space 已被桌面占用或无法使用")) << note.body;
+  EXPECT_NE(note.body.find("quorvell-desktop --toggle-quick-capture"), std::string::npos) << note.body;
+  EXPECT_EQ(quick_capture_item(item), "快速记录 (未设置快捷键)");
+  // The command a user binds in the desktop's own settings still toggles the window.
+  ShellProcess toggle(program(), {"--toggle-quick-capture"}, environment());
+  EXPECT_TRUE(eventually([&] { return windows_.shown(kQuickCaptureTitle); }));
+  settle(milliseconds(1000));
+  EXPECT_EQ(notifications_->received().size(), 1u);
+}
+
+TEST_F(OpenboxDesktopTest, ThePageSwitchesKeysLiveRefusesATakenOneAndARestartKeepsTheChoice) {
+  ASSERT_FALSE(start_shell(/*page_check=*/true).empty());
+  const auto outcome = [&]() -> std::optional<ReceivedNotification> {
+    for (const auto& note : notifications_->received()) {
+      if (note.summary == "hot key") return note;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(eventually([&] { return outcome().has_value(); }));
+  const std::string body = outcome()->body;
+  EXPECT_NE(body.find(R"("local_url":"http://127.0.0.1:)" + std::to_string(engine_port_) + "\""),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find(R"("free":{"resolved":{"quick_capture_shortcut":"<Control><Alt>j","quick_capture_shortcut_active":true}})"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find(R"("taken":{"rejected":"快捷键 Alt+Space 无法注册：)"), std::string::npos) << body;
+  std::ostringstream saved;
+  saved << std::ifstream(config_file()).rdbuf();
+  EXPECT_NE(saved.str().find(R"("quick_capture_shortcut": "<Control><Alt>j")"), std::string::npos)
+      << saved.str();
+
+  // A new start registers the saved key without a word.
+  shell_.reset();
+  const std::size_t told = notifications_->received().size();
+  const std::size_t items = watcher_->items().size();
+  shell_ = std::make_unique<ShellProcess>(program(), std::vector<std::string>{}, environment());
+  ASSERT_TRUE(eventually([&] { return watcher_->items().size() > items; }));
+  const std::string item = watcher_->items().back();
+  EXPECT_EQ(quick_capture_item(item), "快速记录 (Ctrl+Alt+J)");
+  settle(milliseconds(1000));
+  EXPECT_EQ(notifications_->received().size(), told);
 }
 
 }  // namespace

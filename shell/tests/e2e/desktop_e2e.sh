@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Desktop end-to-end checks of quorvell-desktop: the real program in its own X server (Xvfb)
 # with a window manager (openbox), a private D-Bus session and a temporary HOME.
-# Usage: desktop_e2e.sh main_window|close_and_relaunch|bridge|sigterm|engine_child|display_lost
+# Usage: desktop_e2e.sh main_window|close_and_relaunch|bridge|sigterm|engine_child|display_lost|engine_port
 # QUORVELL_DESKTOP names the program; QUORVELL_BRIDGE_CHECK the same shell built with a page that
-# calls the bridge; QUORVELL_FAKE_ENGINE a stand-in engine that records its starts in its home.
+# calls the bridge; QUORVELL_FAKE_ENGINE a stand-in engine that records its starts in its home;
+# QUORVELL_ENGINE the real engine.
 # A screenshot of the main window lands in $QUORVELL_TEST_RESULTS when set.
 set -euo pipefail
 # Each check runs in its own network namespace, so the engine address 127.0.0.1:18790 that the
@@ -162,12 +163,17 @@ check_sigterm() {
   done
 }
 
-# Starts a shell with an engine shipped beside it; sets `engine` to the engine it started.
-start_shell_and_engine() {
+# Starts the shell with `engine` shipped beside it.
+start_bundled_shell() {
   mkdir -p "$work/bundle"
   cp "$QUORVELL_DESKTOP" "$work/bundle/quorvell-desktop"
-  cp "$QUORVELL_FAKE_ENGINE" "$work/bundle/quorvell-daemon"
+  cp "$1" "$work/bundle/quorvell-daemon"
   start_shell "$work/bundle/quorvell-desktop"
+}
+
+# Starts a shell with an engine shipped beside it; sets `engine` to the engine it started.
+start_shell_and_engine() {
+  start_bundled_shell "$QUORVELL_FAKE_ENGINE"
   wait_for_main_window
   eventually bash -c "exec 3<>/dev/tcp/127.0.0.1/18790" || fail "no engine answers on port 18790"
   engine=$(cat "$QUORVELL_HOME/starts.log")
@@ -191,6 +197,23 @@ check_display_lost() {
   kill "${pids[0]}"  # the X server
   timeout 60 tail --pid="$shell" -f /dev/null || fail "the shell outlived its display"
   eventually bash -c "! kill -0 $engine 2>/dev/null" || fail "engine $engine outlived the shell"
+}
+
+# An engine port of the user's choosing: the page in the shell follows the engine the shell started
+# there, and its live socket to that engine stays open (the frame shows live sync).
+check_engine_port() {
+  export QUORVELL_PORT=28417
+  start_bundled_shell "$QUORVELL_ENGINE"
+  wait_for_main_window
+  eventually bash -c "exec 3<>/dev/tcp/127.0.0.1/$QUORVELL_PORT" || fail "no engine answers on port $QUORVELL_PORT"
+  page_connected() { ss -tnpH state established "( dport = :$QUORVELL_PORT )" | grep -q WebKitNetwork; }
+  eventually page_connected || fail "the page did not connect to the engine on port $QUORVELL_PORT: $(ss -tnpH state established)"
+  # Still connected a while later: the live socket, not a single request.
+  sleep 3
+  page_connected || fail "the page's connection to port $QUORVELL_PORT did not stay open"
+  if [ -n "${QUORVELL_TEST_RESULTS:-}" ]; then
+    import -window root "$QUORVELL_TEST_RESULTS/desktop-engine-port.png"
+  fi
 }
 
 start_desktop_session
