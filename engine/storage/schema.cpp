@@ -19,6 +19,17 @@ constexpr std::array kMigrations = {
     CREATE VIRTUAL TABLE search_index USING fts5(
       collection UNINDEXED, record_id UNINDEXED, title, body, tokenize = 'trigram');
     )sql",
+    R"sql(
+    CREATE TABLE vault_docs (
+      id TEXT PRIMARY KEY,
+      rel_path TEXT NOT NULL UNIQUE,
+      title TEXT NOT NULL,
+      doc_type TEXT NOT NULL,
+      tags TEXT NOT NULL DEFAULT '[]',
+      sha256 TEXT NOT NULL,
+      created_at TEXT NOT NULL,
+      updated_at TEXT NOT NULL);
+    )sql",
 };
 
 }  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "api/api_types.hpp"
+#include "api/live_event.hpp"
+#include "core/record_id.hpp"
+#include "storage/database.hpp"
+#include "vault/vault_location.hpp"
+
+namespace quorvell::engine {
+
+// A note to write below the managed folder of the vault.
+struct NoteDraft {
+  // Folder below the managed folder, "/"-separated, e.g. "Clippings"; made when missing.
+  std::string folder;
+  // The file name without ".md", made by note_file_stem.
+  std::string file_stem;
+  // What the notes index records about the note.
+  std::string title;
+  std::string doc_type;
+  std::vector<std::string> tags;
+};
+
+// A note on disk and its record in `vault_docs`.
+struct WrittenNote {
+  std::string doc_id;
+  // Relative to the vault, "/"-separated.
+  std::string rel_path;
+};
+
+// The settings record as stored, or why it could not be read.
+using SettingsLoader = std::function<std::expected<nlohmann::json, std::string>()>;
+
+// Writes notes into the vault for every section. Files are written to a temporary file in the
+// target folder and renamed, so a crash never leaves half a note; folders are walked from the
+// vault without following links, so nothing lands outside it. Each note is registered in
+// `vault_docs` and announced with "obsidian.created" or "obsidian.updated" {id, rel_path}.
+class VaultWriter {
+ public:
+  VaultWriter(Database& db, RecordIdGenerator& ids, SettingsLoader settings, PublishEvent publish);
+
+  // The vault the settings name now (see locate_vault); a 500 when the settings cannot be read.
+  [[nodiscard]] std::expected<VaultLocation, ApiError> locate() const;
+
+  // Writes `content` as a new note "<stem>.md", never replacing a file: "<stem> (2).md" and so
+  // on when the name is taken. A 409 naming the note when the folder cannot be written.
+  [[nodiscard]] std::expected<WrittenNote, ApiError> create(const VaultLocation& where,
+                                                            const NoteDraft& draft,
+                                                            const std::string& content);
+
+  // Writes the note "<stem>.md", replacing it: `compose` receives its present text ("" when
+  // there is none) and returns the new text. A 409 naming the note when it cannot be read or
+  // written (then the file is as it was).
+  [[nodiscard]] std::expected<WrittenNote, ApiError> replace(
+      const VaultLocation& where, const NoteDraft& draft,
+      const std::function<std::string(const std::string&)>& compose);
+
+ private:
+  struct Registered {
+    std::string id;
+    bool created;
+  };
+  [[nodiscard]] std::expected<Registered, std::string> record(const std::string& rel_path,
+                                                              const NoteDraft& draft,
+                                                              const std::string& content);
+  [[nodiscard]] std::expected<WrittenNote, ApiError> registered(const std::string& rel_path,
+                                                                const NoteDraft& draft,
+                                                                const std::string& content);
+
+  Database& db_;
+  RecordIdGenerator& ids_;
+  SettingsLoader settings_;
+  PublishEvent publish_;
+  // Replacing reads, composes and writes; one note operation at a time keeps that whole.
+  std::mutex writing_;
+};
+
+}  // namespace quorvell::engine
