@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <string>
+
+namespace quorvell::engine {
+
+// Bounds of a page fetch.
+struct FetchLimits {
+  int redirects = 5;
+  std::chrono::milliseconds connect = std::chrono::seconds(10);
+  // For the whole fetch, redirects included.
+  std::chrono::milliseconds total = std::chrono::seconds(20);
+  // Of the body after content decoding.
+  std::size_t body_bytes = 5u << 20;
+};
+
+// A fetched page: the last address, its status (2xx), content type and decoded body.
+struct FetchedPage {
+  std::string url;
+  long status = 0;
+  std::string content_type;
+  std::string body;
+};
+
+// Why a fetch failed; `detail` names at most the host, never credentials.
+struct FetchError {
+  enum class Kind { bad_address, too_large, timed_out, unreachable, bad_status, redirects };
+  Kind kind;
+  std::string detail;
+};
+
+// GETs a public http or https page: redirects followed up to the limit with each new address
+// checked again (http/https only, no credentials), gzip/deflate/brotli decoded, no cookies and
+// no credentials sent. An address with a user name or password, or another scheme, is a
+// bad_address before anything is sent; a redirect to one, or more redirects than allowed, is
+// `redirects`.
+[[nodiscard]] std::expected<FetchedPage, FetchError> http_get(const std::string& url,
+                                                              const FetchLimits& limits = {});
+
+}  // namespace quorvell::engine

@@ -1,0 +1,96 @@
+#include "fake_web_server.hpp"
+
+#include <zlib.h>
+
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
+#include <stdexcept>
+
+namespace quorvell::engine::testing {
+
+namespace net = boost::asio;
+namespace http = boost::beast::http;
+using tcp = net::ip::tcp;
+
+FakeWebServer::FakeWebServer()
+    : acceptor_(ioc_, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0)) {
+  accept_next();
+  thread_ = std::thread([this] { ioc_.run(); });
+}
+
+FakeWebServer::~FakeWebServer() {
+  ioc_.stop();
+  thread_.join();
+}
+
+void FakeWebServer::serve(const std::string& path, Page page) {
+  std::lock_guard lock(mutex_);
+  pages_[path] = std::move(page);
+}
+
+void FakeWebServer::redirect(const std::string& path, const std::string& location) {
+  serve(path, {.status = 302, .headers = {{"Location", location}}, .body = "", .delay = {}});
+}
+
+std::string FakeWebServer::url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + path;
+}
+
+std::map<std::string, std::string> FakeWebServer::last_headers(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  return seen_[path];
+}
+
+// One request per connection, answered in the accepting thread.
+void FakeWebServer::accept_next() {
+  acceptor_.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+    if (ec) return;
+    boost::beast::flat_buffer buffer;
+    http::request<http::string_body> request;
+    http::read(socket, buffer, request, ec);
+    if (!ec) {
+      const std::string path(request.target());
+      Page page{.status = 404,
+                .headers = {{"Content-Type", "text/plain"}},
+                .body = "not found",
+                .delay = {}};
+      {
+        std::lock_guard lock(mutex_);
+        auto& headers = seen_[path];
+        headers.clear();
+        for (const auto& field : request)
+          headers[std::string(field.name_string())] = std::string(field.value());
+        if (auto found = pages_.find(path); found != pages_.end()) page = found->second;
+      }
+      if (page.delay.count() > 0) std::this_thread::sleep_for(page.delay);
+      http::response<http::string_body> response{static_cast<http::status>(page.status), 11};
+      for (const auto& [name, value] : page.headers) response.set(name, value);
+      response.body() = page.body;
+      response.prepare_payload();
+      http::write(socket, response, ec);
+    }
+    accept_next();
+  });
+}
+
+std::string gzipped(const std::string& text) {
+  z_stream stream{};
+  // 15 + 16: a window of 2^15 with a gzip header and trailer.
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
+    throw std::runtime_error("deflateInit2 failed");
+  }
+  std::string out(deflateBound(&stream, text.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+}  // namespace quorvell::engine::testing
