@@ -296,6 +296,12 @@ class OpenboxDesktopTest : public TrayDesktopTest {
     openbox_.reset();
   }
 
+  // Keeps the remote connection of the fixture and adds the quick-capture key.
+  void choose_key(const std::string& accelerator) {
+    std::ofstream(config_file()) << R"({"mode": "remote", "remote_url": ")" << silent_.url()
+                                 << R"(", "quick_capture_shortcut": ")" << accelerator << R"("})";
+  }
+
   [[nodiscard]] fs::path config_file() const { return home_ / ".quorvell" / "desktop_config.json"; }
 
   [[nodiscard]] std::string quick_capture_item(const std::string& item) {
@@ -303,6 +309,12 @@ class OpenboxDesktopTest : public TrayDesktopTest {
       if (text.starts_with("快速记录")) return text;
     }
     return "";
+  }
+
+  // Presses `keys` and waits until the quick-capture window is shown or hidden as expected.
+  bool press_toggles(const std::string& keys, bool shown_after) {
+    return run_command("xdotool key " + keys) == 0 &&
+           eventually([&] { return windows_.shown(kQuickCaptureTitle) == shown_after; });
   }
 
   std::unique_ptr<ShellProcess> openbox_;
@@ -323,6 +335,17 @@ TEST_F(OpenboxDesktopTest, ATakenKeyIsToldOnceAndTheTrayShowsThatNoneIsSet) {
   EXPECT_TRUE(eventually([&] { return windows_.shown(kQuickCaptureTitle); }));
   settle(milliseconds(1000));
   EXPECT_EQ(notifications_->received().size(), 1u);
+}
+
+TEST_F(OpenboxDesktopTest, AFreeKeyChosenInTheSettingTogglesQuickCapture) {
+  choose_key("<Control><Alt>k");
+  const std::string item = start_shell();
+  ASSERT_FALSE(item.empty());
+  EXPECT_EQ(quick_capture_item(item), "快速记录 (Ctrl+Alt+K)");
+  ASSERT_TRUE(eventually([&] { return windows_.shown(kMainTitle); }));
+  EXPECT_TRUE(press_toggles("ctrl+alt+k", true));
+  EXPECT_TRUE(press_toggles("ctrl+alt+k", false));
+  EXPECT_TRUE(notifications_->received().empty());
 }
 
 TEST_F(OpenboxDesktopTest, ThePageSwitchesKeysLiveRefusesATakenOneAndARestartKeepsTheChoice) {
@@ -347,6 +370,10 @@ TEST_F(OpenboxDesktopTest, ThePageSwitchesKeysLiveRefusesATakenOneAndARestartKee
   EXPECT_NE(saved.str().find(R"("quick_capture_shortcut": "<Control><Alt>j")"), std::string::npos)
       << saved.str();
 
+  ASSERT_TRUE(eventually([&] { return windows_.shown(kMainTitle); }));
+  EXPECT_TRUE(press_toggles("ctrl+alt+j", true));
+  EXPECT_TRUE(press_toggles("ctrl+alt+j", false));
+
   // A new start registers the saved key without a word.
   shell_.reset();
   const std::size_t told = notifications_->received().size();
@@ -355,7 +382,8 @@ TEST_F(OpenboxDesktopTest, ThePageSwitchesKeysLiveRefusesATakenOneAndARestartKee
   ASSERT_TRUE(eventually([&] { return watcher_->items().size() > items; }));
   const std::string item = watcher_->items().back();
   EXPECT_EQ(quick_capture_item(item), "快速记录 (Ctrl+Alt+J)");
-  settle(milliseconds(1000));
+  ASSERT_TRUE(eventually([&] { return windows_.shown(kMainTitle); }));
+  EXPECT_TRUE(press_toggles("ctrl+alt+j", true));
   EXPECT_EQ(notifications_->received().size(), told);
 }
 

@@ -36,22 +36,34 @@ X11Windows::~X11Windows() {
   if (display_ != nullptr) XCloseDisplay(display_);
 }
 
-std::optional<Window> X11Windows::find(const std::string& title) const {
+std::vector<Window> X11Windows::all_titled(const std::string& title) const {
+  std::vector<Window> found;
   std::vector<Window> pending{DefaultRootWindow(display_)};
   while (!pending.empty()) {
     const Window window = pending.back();
     pending.pop_back();
-    if (title_of(display_, window) == title) return window;
+    if (title_of(display_, window) == title) found.push_back(window);
     for (Window child : children_of(display_, window)) pending.push_back(child);
   }
-  return std::nullopt;
+  return found;
+}
+
+std::optional<Window> X11Windows::find(const std::string& title) const {
+  const auto found = all_titled(title);
+  if (found.empty()) return std::nullopt;
+  return found.front();
 }
 
 bool X11Windows::shown(const std::string& title) const {
-  const auto window = find(title);
-  XWindowAttributes attributes{};
-  return window && XGetWindowAttributes(display_, *window, &attributes) != 0 &&
-         attributes.map_state == IsViewable;
+  // A window manager may keep more than one window of a title (a client and what it adds), so
+  // any viewable one counts.
+  for (Window window : all_titled(title)) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<WindowPlace> X11Windows::place(const std::string& title) const {

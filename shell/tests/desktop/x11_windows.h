@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvell::testing {
 
@@ -26,7 +27,9 @@ class X11Windows {
   [[nodiscard]] bool ok() const { return display_ != nullptr; }
   // The top-level window whose title is exactly `title`.
   [[nodiscard]] std::optional<Window> find(const std::string& title) const;
-  // True when the window with this title exists and is mapped and viewable.
+  // Every window whose title is exactly `title`, the first one found first.
+  [[nodiscard]] std::vector<Window> all_titled(const std::string& title) const;
+  // True when a window with this title exists and is mapped and viewable.
   [[nodiscard]] bool shown(const std::string& title) const;
   // Where the window with this title sits on the screen, in root coordinates.
   [[nodiscard]] std::optional<WindowPlace> place(const std::string& title) const;
