@@ -40,9 +40,9 @@ describe('translate', () => {
     }
   });
 
-  it('holds the same 122 keys in every locale, none left empty', () => {
+  it('holds the same 123 keys in every locale, none left empty', () => {
     const reference = Object.keys(MESSAGES['zh-CN']).sort();
-    expect(reference).toHaveLength(122);
+    expect(reference).toHaveLength(123);
     for (const { id } of LOCALES) {
       expect(Object.keys(MESSAGES[id]).sort()).toEqual(reference);
       expect(Object.values(MESSAGES[id]).filter((text) => text.trim() === '')).toEqual([]);
