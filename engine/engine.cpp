@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "agents/agent_service.hpp"
 #include "api/collection_routes.hpp"
 #include "api/search.hpp"
 #include "core/log.hpp"
@@ -78,6 +79,14 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
   auto llm = llm::LlmServices::open(*db_, ids_, config_.home, Calendar::system());
   if (!llm) return std::unexpected(llm.error());
   add_llm_routes(router_, std::shared_ptr<llm::LlmServices>(std::move(*llm)), publish);
+  CollectionStore* agent_sessions = nullptr;
+  for (const auto& store : stores_) {
+    if (store->collection().table == "agent_sessions") agent_sessions = store.get();
+  }
+  agents_ = std::make_unique<agents::AgentService>(agents::AgentServiceContext{
+      .db = *db_, .sessions = *agent_sessions, .ids = ids_, .publish = publish, .environment = environment, .home = config_.home});
+  if (auto started = agents_->start(); !started) return std::unexpected(started.error());
+  add_agent_routes(router_, *agents_);
   return {};
 }
 
@@ -86,6 +95,8 @@ void Engine::run(unsigned threads) { loops_.run(threads); }
 void Engine::stop() {
   if (listener_) listener_->stop();
   loops_.stop();
+  // Runs end after the loops, so no request starts another meanwhile.
+  if (agents_) agents_->shutdown();
 }
 
 void Engine::stop_on_signals() {

@@ -19,6 +19,10 @@
 
 namespace quorvell::engine {
 
+namespace agents {
+class AgentService;
+}
+
 // The running engine: its home, token, database, API and listening socket.
 class Engine {
  public:
@@ -54,6 +58,8 @@ class Engine {
   RecordIdGenerator ids_;
   std::vector<Collection> collections_;
   std::vector<std::shared_ptr<CollectionStore>> stores_;
+  // Goes after the routes that call it and before the stores and database it uses.
+  std::unique_ptr<agents::AgentService> agents_;
   Router router_;
   std::shared_ptr<SharedState> state_ = std::make_shared<SharedState>();
   // Declared last so that it, and the sessions its handlers hold, go before what they use.

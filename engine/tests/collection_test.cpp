@@ -95,12 +95,13 @@ TEST(Collections, DeleteAnswers204ThenTheRecordIsGone) {
   EXPECT_EQ(engine.call(verb::patch, url, R"({"status": "archived"})").status, 404u);
 }
 
-TEST(Collections, AgentSessionsListStartsEmptyAndIsReadOnly) {
+TEST(Collections, AgentSessionsListStartsEmptyAndTakesNoPartialSession) {
   RunningEngine engine;
   auto listed = engine.call(verb::get, "/api/v1/agents/sessions");
   ASSERT_EQ(listed.status, 200u);
   EXPECT_EQ(listed.json(), nlohmann::json::array());
-  EXPECT_EQ(engine.call(verb::post, "/api/v1/agents/sessions", R"({"title": "x"})").status, 405u);
+  EXPECT_EQ(engine.call(verb::post, "/api/v1/agents/sessions", R"({"title": "x"})").status, 400u);
+  EXPECT_EQ(engine.call(verb::patch, "/api/v1/agents/sessions/x", R"({"title": "x"})").status, 405u);
 }
 
 }  // namespace

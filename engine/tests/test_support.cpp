@@ -70,13 +70,19 @@ std::uint16_t free_port() {
   return acceptor.local_endpoint().port();
 }
 
-RunningEngine::RunningEngine(std::filesystem::path web_dist) {
+RunningEngine::RunningEngine(std::filesystem::path web_dist, EngineEnvironment environment,
+                             std::filesystem::path home)
+    : engine_home_(home.empty() ? home_.path() / "home" : std::move(home)) {
   EngineConfig config;
-  config.home = home_.path() / "home";
+  config.home = engine_home_;
   config.port = 0;
   config.web_dist = std::move(web_dist);
-  auto no_environment = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
-  auto started = Engine::start(config, no_environment);
+  auto lookup = [environment = std::move(environment)](const std::string& name) -> std::optional<std::string> {
+    auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  };
+  auto started = Engine::start(config, lookup);
   if (!started) throw std::runtime_error("engine did not start: " + started.error());
   engine_ = std::move(*started);
   thread_ = std::thread([this] { engine_->run(2); });

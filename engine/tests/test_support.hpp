@@ -42,15 +42,23 @@ struct HttpResult {
                                       const std::string& target, const std::string& body = "",
                                       const std::map<std::string, std::string>& headers = {});
 
-// An engine served by this test process on a free loopback port with a temporary home.
+// Variables the engine reads from its environment lookup (nothing else is set there).
+using EngineEnvironment = std::map<std::string, std::string>;
+
+// An engine served by this test process on a free loopback port with a temporary home, or with
+// `home` when given (which then outlives it, so a second engine can start on the same data).
 class RunningEngine {
  public:
-  explicit RunningEngine(std::filesystem::path web_dist = {});
+  explicit RunningEngine(std::filesystem::path web_dist = {}, EngineEnvironment environment = {},
+                         std::filesystem::path home = {});
   ~RunningEngine();
 
   [[nodiscard]] std::uint16_t port() const { return engine_->port(); }
   [[nodiscard]] const std::string& token() const { return engine_->token(); }
+  // The temporary folder that holds the engine's home (in "home" below it) unless one was given.
   [[nodiscard]] const std::filesystem::path& home() const { return home_.path(); }
+  // The engine's home folder itself.
+  [[nodiscard]] const std::filesystem::path& engine_home() const { return engine_home_; }
 
   // A request carrying the token in the Authorization header.
   [[nodiscard]] HttpResult call(boost::beast::http::verb method, const std::string& target,
@@ -59,6 +67,7 @@ class RunningEngine {
 
  private:
   TempDir home_;
+  std::filesystem::path engine_home_;
   std::unique_ptr<Engine> engine_;
   std::thread thread_;
 };
