@@ -143,7 +143,7 @@ WallTime local_wall_time(Instant when) {
 
 std::string local_date(Instant when) {
   const WallTime wall = local_wall_time(when);
-  char text[16];
+  char text[40];  // room for any int, so the compiler sees no possible truncation
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", wall.year, wall.month, wall.day);
   return text;
 }

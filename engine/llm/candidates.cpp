@@ -60,10 +60,12 @@ std::vector<Candidate> failover_order(const std::vector<Provider>& providers,
       add(provider, provider.default_model, false);
     }
   }
-  std::vector<std::string> models = primary->models;
-  if (std::find(models.begin(), models.end(), primary->default_model) == models.end()) {
-    models.insert(models.begin(), primary->default_model);
+  std::vector<std::string> models;
+  if (std::find(primary->models.begin(), primary->models.end(), primary->default_model) ==
+      primary->models.end()) {
+    models.push_back(primary->default_model);
   }
+  models.insert(models.end(), primary->models.begin(), primary->models.end());
   // The model after the primary's in the provider's list, wrapping round to the start.
   auto current = std::find(models.begin(), models.end(), primary_model);
   std::size_t start = current == models.end() ? 0 : static_cast<std::size_t>(current - models.begin()) + 1;

@@ -62,6 +62,13 @@ T checked_or_default(const std::optional<nlohmann::json>& stored, Apply apply) {
   return record ? *record : T{};
 }
 
+// One half of a route pin: the checked text, or empty when absent, null or blank.
+std::expected<std::string, ApiError> pin_half(const nlohmann::json& item, const char* name) {
+  const auto value = item.find(name);
+  if (value == item.end() || value->is_null()) return std::string();
+  return checked_model_id(name, *value);
+}
+
 }  // namespace
 
 nlohmann::json to_json(const FailoverPolicy& policy) {
@@ -127,16 +134,15 @@ std::expected<std::vector<FeatureRoute>, ApiError> routes_from_body(const nlohma
     }
     FeatureRoute route{.feature = feature->get<std::string>()};
     if (auto read = read_boolean(item, "enabled", route.enabled); !read) return std::unexpected(read.error());
-    for (const char* name : {"provider_id", "model"}) {
-      auto value = item.find(name);
-      if (value == item.end() || value->is_null()) continue;
-      auto text = checked_model_id(name, *value);
-      if (!text) return std::unexpected(text.error());
-      if (text->empty()) continue;
-      (std::string(name) == "model" ? route.model : route.provider_id) = *text;
-    }
+    const auto provider_id = pin_half(item, "provider_id");
+    if (!provider_id) return std::unexpected(provider_id.error());
+    const auto model = pin_half(item, "model");
+    if (!model) return std::unexpected(model.error());
     // A pin needs both halves; one alone follows the default.
-    if (!route.provider_id || !route.model) route.provider_id = route.model = std::nullopt;
+    if (!provider_id->empty() && !model->empty()) {
+      route.provider_id = *provider_id;
+      route.model = *model;
+    }
     routes.push_back(std::move(route));
   }
   return routes;

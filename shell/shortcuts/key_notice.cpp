@@ -46,7 +46,9 @@ const Texts& texts_for(Language language) {
 }
 
 std::string filled(std::string text, std::string_view name, std::string_view value) {
-  const std::string placeholder = "{" + std::string(name) + "}";
+  // Built by appending: GCC 12 at -O3 misreads `"{" + name + "}"` as an overlapping copy.
+  std::string placeholder("{");
+  placeholder.append(name).append("}");
   if (const auto at = text.find(placeholder); at != std::string::npos) {
     text.replace(at, placeholder.size(), value);
   }
