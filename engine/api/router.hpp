@@ -13,8 +13,10 @@ using Handler = std::function<ApiResult(const ApiRequest&)>;
 // Where a route's handler runs. A `quick` one (an answer kept in memory, or one short query
 // that at most waits for the database lock) runs on the connection's event loop; any other on
 // a worker thread, because it may wait on the disk or on another service, and a loop that
-// waits stalls every connection it serves.
-enum class Pace { may_wait, quick };
+// waits stalls every connection it serves. An `outbound` one waits on a model provider for
+// seconds or minutes: it runs on a pool of its own, so that a silent provider holds up
+// neither the loops nor the workers that answer everything else.
+enum class Pace { may_wait, quick, outbound };
 
 // Maps a method and a path pattern ("/api/v1/inbox/{id}") to a handler.
 class Router {

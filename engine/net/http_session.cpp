@@ -30,11 +30,13 @@ const Localized kTooLarge{"请求内容过大。", "The request body is too larg
 HttpSession::HttpSession(boost::asio::ip::tcp::socket&& socket,
                          std::shared_ptr<const HttpHandler> handler,
                          std::shared_ptr<SharedState> state,
-                         boost::asio::thread_pool::executor_type waiting)
+                         boost::asio::thread_pool::executor_type waiting,
+                         boost::asio::thread_pool::executor_type outbound)
     : stream_(std::move(socket)),
       handler_(std::move(handler)),
       state_(std::move(state)),
-      waiting_(std::move(waiting)) {}
+      waiting_(std::move(waiting)),
+      outbound_(std::move(outbound)) {}
 
 void HttpSession::run() {
   boost::asio::dispatch(stream_.get_executor(),
@@ -81,13 +83,16 @@ void HttpSession::on_read(beast::error_code ec, std::size_t) {
   if (ec == http::error::end_of_stream) return close();
   if (ec) return fail(ec, "read");
   if (beast::websocket::is_upgrade(parser_->get())) return upgrade();
-  if (!handler_->answers_at_once(parser_->get())) return answer_off_the_loop();
-  send(handler_->handle(parser_->get()));
+  switch (handler_->pace_of(parser_->get())) {
+    case Pace::quick: return send(handler_->handle(parser_->get()));
+    case Pace::may_wait: return answer_off_the_loop(waiting_);
+    case Pace::outbound: return answer_off_the_loop(outbound_);
+  }
 }
 
-void HttpSession::answer_off_the_loop() {
+void HttpSession::answer_off_the_loop(const boost::asio::thread_pool::executor_type& workers) {
   // Nothing else touches the session meanwhile: no read is pending until the answer is sent.
-  boost::asio::post(waiting_, [self = shared_from_this()] {
+  boost::asio::post(workers, [self = shared_from_this()] {
     auto response = self->handler_->handle(self->parser_->get());
     boost::asio::post(
         self->stream_.get_executor(),

@@ -15,13 +15,15 @@ namespace quorvell::engine {
 
 // One HTTP/1.1 connection with keep-alive: reads a request under a deadline, answers it (one
 // write in flight), and hands the socket to a WebSocketSession on an upgrade to /api/v1/ws.
-// Requests whose answer may wait are answered on `waiting`'s threads, off the event loop.
+// Requests whose answer may wait are answered on `waiting`'s threads, off the event loop;
+// those that wait on a model provider on `outbound`'s.
 // Bodies past their limit are answered with 413; the connection is then closed after reading
 // what the client still sends (up to a bound), so that the client gets to read the answer.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(boost::asio::ip::tcp::socket&& socket, std::shared_ptr<const HttpHandler> handler,
-              std::shared_ptr<SharedState> state, boost::asio::thread_pool::executor_type waiting);
+              std::shared_ptr<SharedState> state, boost::asio::thread_pool::executor_type waiting,
+              boost::asio::thread_pool::executor_type outbound);
 
   void run();
 
@@ -30,7 +32,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void on_header(boost::beast::error_code ec, std::size_t bytes);
   void on_read(boost::beast::error_code ec, std::size_t bytes);
   void upgrade();
-  void answer_off_the_loop();
+  void answer_off_the_loop(const boost::asio::thread_pool::executor_type& workers);
   void send(HttpResponse response);
   void on_write(bool keep_alive, boost::beast::error_code ec, std::size_t bytes);
   void close();
@@ -42,6 +44,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::shared_ptr<const HttpHandler> handler_;
   std::shared_ptr<SharedState> state_;
   boost::asio::thread_pool::executor_type waiting_;
+  boost::asio::thread_pool::executor_type outbound_;
   HttpResponse response_;
   std::size_t drained_ = 0;
 };

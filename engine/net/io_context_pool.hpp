@@ -21,6 +21,8 @@ class IoContextPool {
  public:
   // Waiting work is mostly idle time, so a few more threads than cores do no harm.
   static constexpr std::size_t kWaitingThreads = 4;
+  // Requests to model providers wait for seconds or minutes each; many may be in flight.
+  static constexpr std::size_t kOutboundThreads = 16;
 
   IoContextPool();
   ~IoContextPool();
@@ -35,6 +37,11 @@ class IoContextPool {
   // The threads for work that may wait; they run from construction to destruction.
   [[nodiscard]] boost::asio::thread_pool::executor_type waiting_executor() {
     return waiting_.get_executor();
+  }
+
+  // The threads for requests that wait on a model provider.
+  [[nodiscard]] boost::asio::thread_pool::executor_type outbound_executor() {
+    return outbound_.get_executor();
   }
 
   // Runs `threads` loops (at least one), the first on the calling thread, until stop().
@@ -58,6 +65,7 @@ class IoContextPool {
   // Declared after the loops so that it is joined first: a finishing job may still post its
   // answer to a loop.
   boost::asio::thread_pool waiting_{kWaitingThreads};
+  boost::asio::thread_pool outbound_{kOutboundThreads};
 };
 
 }  // namespace quorvell::engine

@@ -63,7 +63,9 @@ void Listener::on_accept(boost::beast::error_code ec, tcp::socket socket) {
   } else {
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<HttpSession>(std::move(socket), handler_, state_, loops_.waiting_executor())->run();
+    std::make_shared<HttpSession>(std::move(socket), handler_, state_, loops_.waiting_executor(),
+                                  loops_.outbound_executor())
+        ->run();
   }
   do_accept();
 }

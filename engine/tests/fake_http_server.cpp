@@ -12,20 +12,10 @@ namespace http = boost::beast::http;
 using tcp = net::ip::tcp;
 
 FakeHttpServer::FakeHttpServer(unsigned status, std::string body)
-    : status_(status),
-      body_(std::move(body)),
-      acceptor_(ioc_, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0)) {
-  accept_next();
-  thread_ = std::thread([this] { ioc_.run(); });
-}
-
-FakeHttpServer::~FakeHttpServer() {
-  ioc_.stop();
-  thread_.join();
-}
+    : status_(status), body_(std::move(body)), server_([this](tcp::socket& socket) { serve(socket); }) {}
 
 std::string FakeHttpServer::url() const {
-  return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port());
+  return "http://127.0.0.1:" + std::to_string(server_.port());
 }
 
 std::vector<FakeHttpServer::Received> FakeHttpServer::received() {
@@ -33,27 +23,23 @@ std::vector<FakeHttpServer::Received> FakeHttpServer::received() {
   return received_;
 }
 
-// One request per connection, served in the accepting thread: enough for a client under test.
-void FakeHttpServer::accept_next() {
-  acceptor_.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
-    if (ec) return;
-    boost::beast::flat_buffer buffer;
-    http::request<http::string_body> request;
-    http::read(socket, buffer, request, ec);
-    if (!ec) {
-      {
-        std::lock_guard lock(mutex_);
-        received_.push_back({std::string(request.method_string()), std::string(request.target()),
-                             std::string(request[http::field::content_type]), request.body()});
-      }
-      http::response<http::string_body> response{static_cast<http::status>(status_), 11};
-      response.set(http::field::content_type, "application/json");
-      response.body() = body_;
-      response.prepare_payload();
-      http::write(socket, response, ec);
-    }
-    accept_next();
-  });
+// One request per connection: enough for a client under test.
+void FakeHttpServer::serve(tcp::socket& socket) {
+  boost::system::error_code ec;
+  boost::beast::flat_buffer buffer;
+  http::request<http::string_body> request;
+  http::read(socket, buffer, request, ec);
+  if (ec) return;
+  {
+    std::lock_guard lock(mutex_);
+    received_.push_back({std::string(request.method_string()), std::string(request.target()),
+                         std::string(request[http::field::content_type]), request.body()});
+  }
+  http::response<http::string_body> response{static_cast<http::status>(status_), 11};
+  response.set(http::field::content_type, "application/json");
+  response.body() = body_;
+  response.prepare_payload();
+  http::write(socket, response, ec);
 }
 
 }  // namespace quorvell::engine::testing

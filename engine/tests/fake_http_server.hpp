@@ -1,12 +1,10 @@
 #pragma once
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "loopback_server.hpp"
 
 namespace quorvell::engine::testing {
 
@@ -22,7 +20,6 @@ class FakeHttpServer {
   };
 
   FakeHttpServer(unsigned status, std::string body);
-  ~FakeHttpServer();
   FakeHttpServer(const FakeHttpServer&) = delete;
   FakeHttpServer& operator=(const FakeHttpServer&) = delete;
 
@@ -31,15 +28,14 @@ class FakeHttpServer {
   [[nodiscard]] std::vector<Received> received();
 
  private:
-  void accept_next();
+  void serve(boost::asio::ip::tcp::socket& socket);
 
   unsigned status_;
   std::string body_;
-  boost::asio::io_context ioc_;
-  boost::asio::ip::tcp::acceptor acceptor_;
   std::mutex mutex_;
   std::vector<Received> received_;
-  std::thread thread_;
+  // Last, so that it stops before what its connections use goes.
+  LoopbackServer server_;
 };
 
 }  // namespace quorvell::engine::testing

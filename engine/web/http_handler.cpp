@@ -84,11 +84,11 @@ HttpResponse HttpHandler::handle(const HttpRequest& request) const {
   return handle_page(request, *target);
 }
 
-bool HttpHandler::answers_at_once(const HttpRequest& request) const {
-  if (request.method() == http::verb::options) return true;
+Pace HttpHandler::pace_of(const HttpRequest& request) const {
+  if (request.method() == http::verb::options) return Pace::quick;
   auto target = parse_target({request.target().data(), request.target().size()});
-  if (!target || !target->path.starts_with("/api/")) return true;
-  return router_.pace_of(request.method(), target->path) == Pace::quick;
+  if (!target || !target->path.starts_with("/api/")) return Pace::quick;
+  return router_.pace_of(request.method(), target->path);
 }
 
 HttpResponse HttpHandler::handle_api(const HttpRequest& request, Target target) const {

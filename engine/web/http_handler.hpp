@@ -31,10 +31,10 @@ class HttpHandler {
 
   [[nodiscard]] HttpResponse handle(const HttpRequest& request) const;
 
-  // True when handle() answers this request without waiting on the disk or another service
-  // (preflights, page files, malformed targets, quick routes), so that it may run on the
-  // connection's event loop.
-  [[nodiscard]] bool answers_at_once(const HttpRequest& request) const;
+  // Where handle() may run for this request: quick when it answers without waiting on the
+  // disk or another service (preflights, page files, malformed targets, quick routes), so that
+  // it may run on the connection's event loop; else the pace of its route.
+  [[nodiscard]] Pace pace_of(const HttpRequest& request) const;
 
   // True when the request carries the token as "Authorization: Bearer" or `token` parameter.
   [[nodiscard]] bool token_accepted(const HttpRequest& request, const Target& target) const;
