@@ -11,6 +11,7 @@
 #include "core/log.hpp"
 #include "core/token.hpp"
 #include "llm/llm_services.hpp"
+#include "llm/model_gateway.hpp"
 #include "sections/agents.hpp"
 #include "sections/backup.hpp"
 #include "sections/health.hpp"
@@ -78,7 +79,9 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
   add_test_push_route(router_, *db_, publish, [state = state_] { return state->socket_count(); });
   auto llm = llm::LlmServices::open(*db_, ids_, config_.home, Calendar::system());
   if (!llm) return std::unexpected(llm.error());
-  add_llm_routes(router_, std::shared_ptr<llm::LlmServices>(std::move(*llm)), publish);
+  std::shared_ptr<llm::LlmServices> services = std::move(*llm);
+  auto gateway = std::make_shared<llm::ModelGateway>(services, llm::http_model_transport());
+  add_llm_routes(router_, services, gateway, publish);
   CollectionStore* agent_sessions = nullptr;
   for (const auto& store : stores_) {
     if (store->collection().table == "agent_sessions") agent_sessions = store.get();
