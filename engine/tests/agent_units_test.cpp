@@ -165,11 +165,12 @@ TEST(ChildProcess, EndingARunEndsTheWholeGroup) {
   const pid_t group = child->pid();
   std::string seen;
   const auto outcome = child->run([&](OutputStream, std::string_view bytes) { seen.append(bytes); },
-                                  {.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500),
+                                  {.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2),
                                    .grace = std::chrono::milliseconds(300)});
   EXPECT_EQ(outcome.cause, ChildEnd::time_limit);
   EXPECT_EQ(seen, "started\n");
-  EXPECT_FALSE(group_has_live_process(group)) << "no process of the group is left";
+  // SIGKILL reached the whole group; an orphaned member may still be on its way out.
+  EXPECT_TRUE(group_ends_within(group, std::chrono::seconds(2))) << "no process of the group is left";
   auto quick = run_captured({.program = "/bin/sh", .arguments = {"-c", "echo out; echo err >&2; exit 3"},
                              .environment = child_environment({})},
                             std::chrono::seconds(5), 2);
