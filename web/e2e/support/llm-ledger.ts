@@ -72,10 +72,14 @@ function callSql(call: LedgerCall, index: number, now: number): string {
       latency_count = latency_count + excluded.latency_count;`;
 }
 
-/** Adds the calls to the ledger of the engine home `home`, in one transaction. */
+/**
+ * Makes these calls the whole ledger of the engine home `home`, in one transaction: calls that
+ * earlier tests on the same engine made (a provider test, say) would otherwise shift the counts.
+ */
 export async function seedLedger(home: string, calls: LedgerCall[]): Promise<void> {
   const now = Date.now();
-  const sql = ['.timeout 5000', 'BEGIN;', ...calls.map((call, index) => callSql(call, index, now)), 'COMMIT;'].join('\n');
+  const clear = 'DELETE FROM llm_usage_log; DELETE FROM llm_usage_daily;';
+  const sql = ['.timeout 5000', 'BEGIN;', clear, ...calls.map((call, index) => callSql(call, index, now)), 'COMMIT;'].join('\n');
   const run = promisify(execFile);
   const child = run('sqlite3', ['-bail', join(home, 'quorvell.db')], { encoding: 'utf8' });
   child.child.stdin?.end(sql);
