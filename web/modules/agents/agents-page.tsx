@@ -5,7 +5,7 @@ import { fillPlaceholders } from '../../core/locale/translate';
 import { INITIAL_AGENT } from './agent-choices';
 import type { AgentProvider } from './agent-types';
 import { AgentsHeader } from './agents-header';
-import { errorText } from './error-text';
+import { errorText } from '../../core/api/error-text';
 import { NewSessionForm } from './new-session-form';
 import { SessionDetail } from './session-detail';
 import { SessionList } from './session-list';

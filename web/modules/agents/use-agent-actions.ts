@@ -1,7 +1,7 @@
 import { useCallback } from 'react';
 import { api } from '../../core/api/api';
 import type { ApprovalDecision } from './approval-box';
-import { errorText } from './error-text';
+import { errorText } from '../../core/api/error-text';
 import type { NewSession } from './new-session-form';
 
 interface Context {

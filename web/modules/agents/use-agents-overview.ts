@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../../core/api/api';
 import type { AgentProvider, AgentSession } from './agent-types';
-import { errorText } from './error-text';
+import { errorText } from '../../core/api/error-text';
 
 /** The selection after a load: the current one while it still exists, else the first session. */
 function keptSelection(current: string | null, sessions: AgentSession[]): string | null {
