@@ -28,9 +28,14 @@ std::string title_of(Display* display, Window window) {
   return title;
 }
 
+// Windows come and go while the tests walk the tree (a menu closes, a window is unmapped), so
+// a request about a window that is gone is normal here. Xlib's default handler would end the
+// whole test program; ignored, the failed call answers "nothing" and the walk goes on.
+int ignore_x_error(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
 }  // namespace
 
-X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) {}
+X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignore_x_error); }
 
 X11Windows::~X11Windows() {
   if (display_ != nullptr) XCloseDisplay(display_);

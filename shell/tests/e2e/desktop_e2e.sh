@@ -34,13 +34,22 @@ fail() {
 
 source "$(dirname "$0")/../../../tools/private-display.sh"
 
+window_manager_ready() { xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW; }
+
+# Says what the window manager and the display were doing when the window manager never came up.
+window_manager_state() {
+  echo "--- openbox output"; cat "$work/openbox.log"
+  if kill -0 "$1" 2>/dev/null; then echo "openbox $1 still runs"; else echo "openbox $1 has ended"; fi
+  echo "--- xprop -root _NET_SUPPORTED"; xprop -root _NET_SUPPORTED 2>&1 | head -3
+}
+
 start_desktop_session() {
   start_private_display || fail "no private display"
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  local openbox=$!
+  pids+=($openbox)
   # Window activation needs the window manager to be up, not just started.
-  eventually bash -c "xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW" ||
-    fail "the window manager did not start"
+  eventually window_manager_ready || fail "the window manager did not start: $(window_manager_state $openbox)"
   export HOME=$work/home QUORVELL_HOME=$work/home/.quorvell
   mkdir -p "$HOME"
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
