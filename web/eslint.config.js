@@ -23,6 +23,16 @@ const zones = [
   })),
 ];
 
+// Chat replies and notes are text from models and documents: they must never reach the page as markup.
+const rawHtml = [
+  { selector: "JSXAttribute[name.name='dangerouslySetInnerHTML']", message: 'render text as React nodes, never as HTML' },
+  { selector: "Property[key.name='dangerouslySetInnerHTML']", message: 'render text as React nodes, never as HTML' },
+  {
+    selector: "MemberExpression[property.name=/^(innerHTML|outerHTML|insertAdjacentHTML)$/]",
+    message: 'render text as React nodes, never as HTML',
+  },
+];
+
 export default tseslint.config(
   { ignores: ['dist', 'node_modules', 'coverage'] },
   js.configs.recommended,
@@ -40,5 +50,9 @@ export default tseslint.config(
       'import/no-restricted-paths': ['error', { zones }],
       'import/no-cycle': ['error', { ignoreExternal: true }],
     },
+  },
+  {
+    files: ['modules/chat/**', 'core/components/markdown/**'],
+    rules: { 'no-restricted-syntax': ['error', ...rawHtml] },
   },
 );

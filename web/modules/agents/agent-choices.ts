@@ -10,3 +10,6 @@ export const INITIAL_AGENT = AGENT_CHOICES[0].id;
 
 /** Statuses during which a run can be stopped: a tool at work or an instruction held for review. */
 export const STOPPABLE_STATUSES: readonly string[] = ['running', 'waiting_approval'];
+
+/** How long a copy button reads "Copied" after a successful copy. */
+export const COPIED_FEEDBACK_MS = 1800;

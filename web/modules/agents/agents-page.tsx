@@ -2,7 +2,7 @@ import { useCallback, useState } from 'react';
 import { api } from '../../core/api/api';
 import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
-import { INITIAL_AGENT } from './agent-choices';
+import { COPIED_FEEDBACK_MS, INITIAL_AGENT } from './agent-choices';
 import type { AgentProvider } from './agent-types';
 import { AgentsHeader } from './agents-header';
 import { errorText } from '../../core/api/error-text';
@@ -12,7 +12,7 @@ import { SessionList } from './session-list';
 import { SetupGuide } from './setup-guide';
 import { useAgentActions } from './use-agent-actions';
 import { useAgentsOverview } from './use-agents-overview';
-import { useCopyFeedback } from './use-copy-feedback';
+import { useCopyFeedback } from '../../core/components/use-copy-feedback';
 import { useSessionDetail } from './use-session-detail';
 
 /** The coding-agents console: which agents are installed, their sessions, and one session's detail. */
@@ -34,6 +34,7 @@ export function AgentsPage({ refreshSignal }: { refreshSignal?: number }) {
   });
   const { copiedKey, copy } = useCopyFeedback(
     useCallback(() => setMessage(tx('复制失败，请手动选中命令复制。', 'Copy failed, please copy manually.')), [tx]),
+    COPIED_FEEDBACK_MS,
   );
   const closeGuide = useCallback(() => setOpenGuide(null), []);
 

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderWithProviders } from '../../core/testing/render-app';
 import { AgentsPage } from './agents-page';
 import { fakeAgentsEngine, provider } from './fake-agents-engine';
-import { COPIED_FEEDBACK_MS } from './use-copy-feedback';
+import { COPIED_FEEDBACK_MS } from './agent-choices';
 
 const CODEX = provider('codex', false, {
   version: null,

@@ -1,14 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { copyText } from './copy-text';
 
-/** How long a copy button reads "Copied" after a successful copy. */
-export const COPIED_FEEDBACK_MS = 1800;
-
 /**
- * Copies texts and remembers which key was copied last for `COPIED_FEEDBACK_MS`; a newer copy
- * replaces the mark and its timer. A copy that fails calls `onFailure` instead.
+ * Copies texts and remembers which key was copied last for `feedbackMs`; a newer copy replaces
+ * the mark and its timer. A copy that fails calls `onFailure` instead.
  */
-export function useCopyFeedback(onFailure: () => void) {
+export function useCopyFeedback(onFailure: () => void, feedbackMs: number) {
   const [copiedKey, setCopiedKey] = useState<string | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
 
@@ -22,9 +19,9 @@ export function useCopyFeedback(onFailure: () => void) {
       }
       clearTimeout(timer.current);
       setCopiedKey(key);
-      timer.current = setTimeout(() => setCopiedKey(null), COPIED_FEEDBACK_MS);
+      timer.current = setTimeout(() => setCopiedKey(null), feedbackMs);
     },
-    [onFailure],
+    [onFailure, feedbackMs],
   );
 
   return { copiedKey, copy };
