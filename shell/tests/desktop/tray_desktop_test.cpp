@@ -2,28 +2,19 @@
 // test plays the panel's StatusNotifierWatcher and the desktop's notification service, and
 // drives the shell as a user would, through the tray, the hot key and a second launch.
 
-#include <arpa/inet.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/desktop/shell_process.h"
-#include "tests/desktop/x11_windows.h"
+#include "tests/desktop/desktop_session_test.h"
 #include "tests/support/dbus_test_support.h"
-#include "tests/support/fake_notification_service.h"
-#include "tests/support/fake_status_notifier_watcher.h"
 
 namespace quorvell::testing {
 namespace {
@@ -32,126 +23,10 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr const char* kMainTitle = "Quorvell";
-constexpr const char* kQuickCaptureTitle = "Quorvell Quick Capture";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 
-// A loopback port that takes connections but never answers, so a health probe of it runs
-// into its time limit and the tray keeps its first tooltip meanwhile.
-class SilentServer {
- public:
-  SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(address);
-    bind(socket_, reinterpret_cast<sockaddr*>(&address), size);
-    listen(socket_, 16);
-    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-  }
-  SilentServer(const SilentServer&) = delete;
-  SilentServer& operator=(const SilentServer&) = delete;
-  ~SilentServer() { close(socket_); }
-  [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int socket_;
-  int port_ = 0;
-};
-
-// A loopback port that nothing listens on, for an engine the test does not want.
-int free_port() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof(address);
-  bind(probe, reinterpret_cast<sockaddr*>(&address), size);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-  close(probe);
-  return ntohs(address.sin_port);
-}
-
-// Pumps the main loop (so the watcher and the notification service answer) for a while.
-void settle(milliseconds time) {
-  pump_until([] { return false; }, time);
-}
-
-bool eventually(const std::function<bool()>& done, milliseconds limit = seconds(20)) {
-  return pump_until(done, limit);
-}
-
-int run_command(const std::string& command) {
-  return std::system(command.c_str());
-}
-
-class TrayDesktopTest : public ::testing::Test {
+class TrayDesktopTest : public DesktopSessionTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under Xvfb";
-    ASSERT_NE(std::getenv("QUORVELL_DESKTOP"), nullptr);
-    ASSERT_NE(std::getenv("QUORVELL_TRAY_CHECK"), nullptr);
-    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    ASSERT_NE(bus_, nullptr) << "run inside dbus-run-session";
-    watcher_ = std::make_unique<FakeStatusNotifierWatcher>(bus_);
-    notifications_ = std::make_unique<FakeNotificationService>(bus_);
-    ASSERT_TRUE(windows_.ok());
-
-    char pattern[] = "/tmp/quorvell-tray-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    fs::create_directories(home_ / ".quorvell");
-    fs::create_directories(home_ / "bin");
-    fs::create_directories(home_ / "runtime");
-    fs::permissions(home_ / "runtime", fs::perms::owner_all);
-    // Remote mode towards a server that never answers: no engine is started, and the first
-    // tooltip stays until the probe gives up.
-    std::ofstream(home_ / ".quorvell" / "desktop_config.json")
-        << R"({"mode": "remote", "remote_url": ")" << silent_.url()
-        << R"(", "remote_token": "qv_test"})";
-    // The link opener: records how many arguments it got and each one on its own line.
-    const fs::path opener = home_ / "bin" / "xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > "
-                          << (home_ / "opened-links") << "\n";
-    fs::permissions(opener, fs::perms::owner_all);
-  }
-
-  void TearDown() override {
-    shell_.reset();
-    watcher_.reset();
-    notifications_.reset();
-    if (bus_ != nullptr) g_object_unref(bus_);
-    std::error_code ignored;
-    fs::remove_all(home_, ignored);
-  }
-
-  // The shell, or with `page_check` the same shell carrying a page that calls the bridge.
-  [[nodiscard]] static std::string program(bool page_check = false) {
-    return std::getenv(page_check ? "QUORVELL_TRAY_CHECK" : "QUORVELL_DESKTOP");
-  }
-
-  [[nodiscard]] std::map<std::string, std::string> environment() const {
-    return {{"HOME", home_.string()},
-            {"QUORVELL_HOME", (home_ / ".quorvell").string()},
-            {"QUORVELL_PORT", std::to_string(engine_port_)},
-            {"XDG_CONFIG_HOME", (home_ / "config").string()},
-            {"XDG_DATA_HOME", (home_ / "data").string()},
-            {"XDG_CACHE_HOME", (home_ / "cache").string()},
-            {"XDG_RUNTIME_DIR", (home_ / "runtime").string()},
-            {"PATH", (home_ / "bin").string() + ":" + std::getenv("PATH")}};
-  }
-
-  // Starts the shell and waits for its tray item; returns the item's bus name.
-  std::string start_shell(bool page_check = false) {
-    shell_ = std::make_unique<ShellProcess>(program(page_check), std::vector<std::string>{},
-                                            environment());
-    EXPECT_TRUE(shell_->started());
-    EXPECT_TRUE(eventually([&] { return !watcher_->items().empty(); }))
-        << "the tray item never registered";
-    return watcher_->items().empty() ? std::string() : watcher_->items().front();
-  }
-
   std::string tooltip(const std::string& item) { return item_tooltip(bus_, item); }
 
   // The menu's entries in order, read from the path the item names.
@@ -175,15 +50,7 @@ class TrayDesktopTest : public ::testing::Test {
     FAIL() << "no menu item " << label;
   }
 
-  GDBusConnection* bus_ = nullptr;
-  std::unique_ptr<FakeStatusNotifierWatcher> watcher_;
-  std::unique_ptr<FakeNotificationService> notifications_;
-  X11Windows windows_;
-  SilentServer silent_;
-  int engine_port_ = free_port();
-  fs::path home_;
   std::string menu_path_;
-  std::unique_ptr<ShellProcess> shell_;
 };
 
 TEST_F(TrayDesktopTest, TrayShowsStateOffersTheMenuAndCarriesItOut) {
