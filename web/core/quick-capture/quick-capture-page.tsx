@@ -5,7 +5,7 @@ import { api } from '../api/api';
 import { getAuthToken } from '../api/connection-store';
 import { invokeDesktop } from '../api/desktop-bridge';
 import { useLocale } from '../locale/locale-context';
-import { captureContentType } from './capture-content-type';
+import { inboxCapture } from './capture-content-type';
 
 export const HIDE_AFTER_CAPTURE_MS = 220;
 
@@ -47,13 +47,7 @@ export function QuickCapturePage() {
     setStatus('');
     try {
       if (!getAuthToken()) await (acquisition.current ?? acquireAuthToken());
-      await api.createInbox({
-        source: 'desktop_quick',
-        content_type: captureContentType(content),
-        raw_content: content,
-        auto_triage: true,
-        async_triage: true,
-      });
+      await api.createInbox(inboxCapture(content));
       setText('');
       setStatus(tx('已秒速收入 Quorvell Inbox（AI 后台分诊中）', 'Captured instantly to Inbox'));
       hideTimer.current = setTimeout(() => {

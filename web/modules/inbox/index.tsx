@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { InboxPage } from './inbox-page';
 
-export default function InboxSection() {
-  return <SectionPlaceholder sectionId="inbox" />;
+export default function InboxSection({ refreshSignal, onNavigate, onSelectInspect }: SectionProps) {
+  return <InboxPage refreshSignal={refreshSignal} onNavigate={onNavigate} onSelectInspect={onSelectInspect} />;
 }
