@@ -1,8 +1,9 @@
-import { Inbox, LoaderCircle, Send } from 'lucide-react';
-import { useState, type FormEvent } from 'react';
+import { Inbox, Send } from 'lucide-react';
+import { useState } from 'react';
 import { api } from '../../core/api/api';
 import { errorText } from '../../core/api/error-text';
 import { AiFeatureStrip } from '../../core/components/ai-feature-strip';
+import { LineEntryForm } from '../../core/components/line-entry-form';
 import type { SectionProps } from '../../core/frame/frame-types';
 import { useLocale } from '../../core/locale/locale-context';
 import { inboxCapture } from '../../core/quick-capture/capture-content-type';
@@ -122,9 +123,7 @@ function CaptureLine({ onCaptured, onError }: { onCaptured: (item: InboxItem) =>
   const [text, setText] = useState('');
   const [busy, setBusy] = useState(false);
 
-  const submit = async (event: FormEvent) => {
-    event.preventDefault();
-    if (!text.trim() || busy) return;
+  const submit = async () => {
     setBusy(true);
     onError('');
     try {
@@ -138,27 +137,16 @@ function CaptureLine({ onCaptured, onError }: { onCaptured: (item: InboxItem) =>
     }
   };
 
-  const placeholder = tx('记录一条闪念、待办或粘贴网页 URL 回车入箱...', 'Capture an idea, task, or URL and press Enter...');
   return (
-    <form
-      onSubmit={(event) => void submit(event)}
-      className="qv-surface-card flex flex-wrap items-center gap-2 rounded-xl border border-slate-700 bg-slate-900 px-3 py-2"
-    >
-      <input
-        value={text}
-        onChange={(event) => setText(event.target.value)}
-        placeholder={placeholder}
-        aria-label={placeholder}
-        className="min-w-0 flex-1 basis-48 bg-transparent text-sm text-slate-100 outline-none placeholder:text-slate-500"
-      />
-      <button
-        type="submit"
-        disabled={busy || !text.trim()}
-        className="inline-flex shrink-0 items-center gap-1.5 rounded-lg bg-indigo-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-indigo-500 disabled:opacity-50"
-      >
-        {busy ? <LoaderCircle size={14} aria-hidden="true" className="animate-spin" /> : <Send size={14} aria-hidden="true" />}
-        {tx('入箱', 'Capture')}
-      </button>
-    </form>
+    <LineEntryForm
+      value={text}
+      onChange={setText}
+      onSubmit={() => void submit()}
+      placeholder={tx('记录一条闪念、待办或粘贴网页 URL 回车入箱...', 'Capture an idea, task, or URL and press Enter...')}
+      busy={busy}
+      submitLabel={tx('入箱', 'Capture')}
+      submitTone="bg-indigo-600 hover:bg-indigo-500"
+      submitIcon={<Send size={14} aria-hidden="true" />}
+    />
   );
 }
