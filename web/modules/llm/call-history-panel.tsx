@@ -7,7 +7,7 @@ import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
 import { CallLogView } from './call-log-view';
 import { ConversationView } from './conversation-view';
-import { SECONDARY_BUTTON } from './field-styles';
+import { SECONDARY_BUTTON } from '../../core/components/field-styles';
 import { MessageLine, RefreshButton } from './panel-controls';
 import { useCallLogs } from './use-call-logs';
 import { useConversations } from './use-conversations';

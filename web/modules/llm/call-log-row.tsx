@@ -2,7 +2,7 @@ import { CheckCircle2, ChevronDown, ChevronRight, Clock, MessageSquare, XCircle 
 import { useLocale } from '../../core/locale/locale-context';
 import { FeatureBadge } from '../../core/usage/feature-badge';
 import { formatCompactCount } from '../../core/usage/number-formats';
-import { SECONDARY_BUTTON } from './field-styles';
+import { SECONDARY_BUTTON } from '../../core/components/field-styles';
 import { formatLogTime } from './log-time';
 import type { CallLogEntry } from './usage-types';
 

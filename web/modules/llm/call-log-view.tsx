@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
 import { CallLogRow } from './call-log-row';
-import { FIELD, SECONDARY_BUTTON } from './field-styles';
+import { FIELD, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import { LOG_FEATURE_FILTERS } from './log-filters';
 import type { useCallLogs } from './use-call-logs';
 

@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
 import { formatCompactCount } from '../../core/usage/number-formats';
-import { INPUT, SECONDARY_BUTTON } from './field-styles';
+import { INPUT, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import { formatLogTime } from './log-time';
 import type { ChatMessage } from './usage-types';
 import { matchingConversations, type useConversations } from './use-conversations';

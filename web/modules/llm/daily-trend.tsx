@@ -1,6 +1,6 @@
 import { useLocale } from '../../core/locale/locale-context';
 import { formatCompactCount } from '../../core/usage/number-formats';
-import { CARD } from './field-styles';
+import { CARD } from '../../core/components/field-styles';
 import { dayHeight } from './usage-math';
 import type { DailyUsage } from './usage-types';
 

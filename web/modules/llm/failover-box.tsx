@@ -4,7 +4,7 @@ import { api } from '../../core/api/api';
 import { errorText } from '../../core/api/error-text';
 import { useLocale } from '../../core/locale/locale-context';
 import { clampAttemptTimeout, clampCooldown } from './failover-policy';
-import { CARD, INPUT, LABEL, PRIMARY_BUTTON, SECONDARY_BUTTON } from './field-styles';
+import { CARD, INPUT, LABEL, PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import type { FailoverCandidate, FailoverPolicy, FailoverState } from './llm-types';
 import type { ProviderPanelState } from './use-provider-panel';
 

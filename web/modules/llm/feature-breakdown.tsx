@@ -3,7 +3,7 @@ import { FeatureBadge } from '../../core/usage/feature-badge';
 import { featureLabel } from '../../core/usage/feature-labels';
 import { formatCompactCount } from '../../core/usage/number-formats';
 import { BAR_CLASSES } from '../../core/usage/tints';
-import { CARD } from './field-styles';
+import { CARD } from '../../core/components/field-styles';
 import { sharePercent, shareWidth, toYuan } from './usage-math';
 import type { FeatureUsage, QuotaSettings } from './usage-types';
 

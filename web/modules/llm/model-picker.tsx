@@ -2,7 +2,7 @@ import { Check, Plus, RefreshCw, Star, X } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
 import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
-import { INPUT, LABEL, SECONDARY_BUTTON } from './field-styles';
+import { INPUT, LABEL, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import { OnlineModelList } from './online-model-list';
 import {
   addTypedModel,

@@ -1,7 +1,7 @@
 import { Plus } from 'lucide-react';
 import type { FormEvent } from 'react';
 import { useLocale } from '../../core/locale/locale-context';
-import { CARD, INPUT, LABEL, PRIMARY_BUTTON, SECONDARY_BUTTON } from './field-styles';
+import { CARD, INPUT, LABEL, PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import { ModelPicker } from './model-picker';
 import { ProtocolSelect } from './protocol-select';
 import { QUICK_PRESETS } from './quick-presets';

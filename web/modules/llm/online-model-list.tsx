@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
-import { INPUT, LABEL, SECONDARY_BUTTON } from './field-styles';
+import { INPUT, LABEL, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import {
   chooseDefault,
   filterOnline,

@@ -1,6 +1,6 @@
 import { RefreshCw } from 'lucide-react';
 import { useLocale } from '../../core/locale/locale-context';
-import { SECONDARY_BUTTON } from './field-styles';
+import { SECONDARY_BUTTON } from '../../core/components/field-styles';
 
 /** "Refresh", its icon spinning while `spinning`. */
 export function RefreshButton({ onClick, spinning, disabled = false }: { onClick: () => void; spinning: boolean; disabled?: boolean }) {

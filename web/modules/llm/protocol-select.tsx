@@ -1,5 +1,5 @@
 import { useLocale } from '../../core/locale/locale-context';
-import { INPUT, LABEL } from './field-styles';
+import { INPUT, LABEL } from '../../core/components/field-styles';
 import type { Protocol } from './llm-types';
 
 const PROTOCOL_KEYS: readonly [Protocol, string][] = [

@@ -3,7 +3,7 @@ import { openExternal } from '../../core/api/desktop-bridge';
 import { useLocale } from '../../core/locale/locale-context';
 import { BADGE_CLASSES } from '../../core/usage/tints';
 import { apiKeyPortal } from './api-key-portal';
-import { SECONDARY_BUTTON } from './field-styles';
+import { SECONDARY_BUTTON } from '../../core/components/field-styles';
 import type { LlmPreset, LlmProvider, ProviderTestResult } from './llm-types';
 import { ProviderEditor } from './provider-editor';
 import type { ProviderCardsState } from './use-provider-cards';

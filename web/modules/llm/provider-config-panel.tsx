@@ -1,7 +1,7 @@
 import { Cpu, Plus, ShieldCheck, X } from 'lucide-react';
 import { useLocale } from '../../core/locale/locale-context';
 import { FailoverBox } from './failover-box';
-import { PRIMARY_BUTTON } from './field-styles';
+import { PRIMARY_BUTTON } from '../../core/components/field-styles';
 import { NewProviderForm } from './new-provider-form';
 import { ProviderCard } from './provider-card';
 import { RoutingBox } from './routing-box';

@@ -3,7 +3,7 @@ import type { FormEvent } from 'react';
 import { openExternal } from '../../core/api/desktop-bridge';
 import { useLocale } from '../../core/locale/locale-context';
 import type { KeyPortal } from './api-key-portal';
-import { INPUT, LABEL, PRIMARY_BUTTON, SECONDARY_BUTTON } from './field-styles';
+import { INPUT, LABEL, PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import type { LlmPreset, LlmProvider } from './llm-types';
 import { ModelPicker } from './model-picker';
 import { ProtocolSelect } from './protocol-select';

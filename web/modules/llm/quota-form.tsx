@@ -1,6 +1,6 @@
 import type { FormEvent } from 'react';
 import { useLocale } from '../../core/locale/locale-context';
-import { CARD, INPUT, LABEL, PRIMARY_BUTTON, SECONDARY_BUTTON } from './field-styles';
+import { CARD, INPUT, LABEL, PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import type { QuotaFields } from './quota-values';
 
 interface Props {

@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { api } from '../../core/api/api';
 import { errorText } from '../../core/api/error-text';
 import { useLocale } from '../../core/locale/locale-context';
-import { CARD, INPUT } from './field-styles';
+import { CARD, INPUT } from '../../core/components/field-styles';
 import type { FeatureRoute, LlmProvider } from './llm-types';
 import { chosenRoute, FOLLOW_DEFAULT, pinnedValue, routeSelection, toggledRoute, type RouteUpdate } from './route-choice';
 import type { ProviderPanelState } from './use-provider-panel';

@@ -2,7 +2,7 @@ import type { ReactNode } from 'react';
 import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
 import { formatCompactCount, formatYuan } from '../../core/usage/number-formats';
-import { CARD } from './field-styles';
+import { CARD } from '../../core/components/field-styles';
 import { UsageBar } from './usage-bar';
 import { toYuan } from './usage-math';
 import type { UsageSummary } from './usage-types';

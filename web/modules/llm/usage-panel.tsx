@@ -6,7 +6,7 @@ import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
 import { DailyTrend } from './daily-trend';
 import { FeatureBreakdown } from './feature-breakdown';
-import { SECONDARY_BUTTON } from './field-styles';
+import { SECONDARY_BUTTON } from '../../core/components/field-styles';
 import { MessageLine, RefreshButton } from './panel-controls';
 import { ProviderModelUsage } from './provider-model-usage';
 import { QuotaForm } from './quota-form';

@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { TodosPage } from './todos-page';
 
-export default function TodosSection() {
-  return <SectionPlaceholder sectionId="todos" />;
+export default function TodosSection({ refreshSignal, onSelectInspect }: SectionProps) {
+  return <TodosPage refreshSignal={refreshSignal} onSelectInspect={onSelectInspect} />;
 }

@@ -1,4 +1,4 @@
-// Class lists shared by the models page's fields and buttons.
+// Class lists shared by the sections' fields and buttons.
 
 /** A field that takes the width its row gives it. */
 export const FIELD =
