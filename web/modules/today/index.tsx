@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { TodayPage } from './today-page';
 
-export default function TodaySection() {
-  return <SectionPlaceholder sectionId="today" />;
+export default function TodaySection({ refreshSignal, onNavigate, onSelectInspect }: SectionProps) {
+  return <TodayPage refreshSignal={refreshSignal} onNavigate={onNavigate} onSelectInspect={onSelectInspect} />;
 }
