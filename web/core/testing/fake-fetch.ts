@@ -5,6 +5,7 @@ export interface RecordedRequest {
   method: string;
   headers: Headers;
   body: BodyInit | null | undefined;
+  signal?: AbortSignal | null;
 }
 
 /**
@@ -21,6 +22,7 @@ export function stubFetch(respond: (request: RecordedRequest) => Response | Prom
         method: init.method ?? 'GET',
         headers: new Headers(init.headers),
         body: init.body,
+        signal: init.signal,
       };
       requests.push(request);
       return respond(request);

@@ -1,0 +1,44 @@
+import { useCallback } from 'react';
+import { useCopyFeedback } from '../../core/components/use-copy-feedback';
+import { useLocale } from '../../core/locale/locale-context';
+import type { ChatMessage } from './chat-types';
+import { LiveBubble } from './live-bubble';
+import { MessageBubble } from './message-bubble';
+import type { LiveReply } from './use-live-reply';
+
+/** How long a reply's copy button reads "Copied". */
+export const MESSAGE_COPY_FEEDBACK_MS = 1500;
+
+interface Props {
+  messages: ChatMessage[];
+  live: LiveReply | null;
+  streaming: boolean;
+  onSaveToInbox: (message: ChatMessage) => void;
+  onRegenerate: () => void;
+  onCopyFailed: () => void;
+}
+
+/** The stored messages, then the reply arriving. */
+export function MessageList({ messages, live, streaming, onSaveToInbox, onRegenerate, onCopyFailed }: Props) {
+  const { t } = useLocale();
+  const { copiedKey, copy } = useCopyFeedback(onCopyFailed, MESSAGE_COPY_FEEDBACK_MS);
+  const onCopy = useCallback((message: ChatMessage) => void copy(message.id, message.content), [copy]);
+  const lastIndex = messages.length - 1;
+
+  return (
+    <ol aria-label={t('chat.conversations')} className="space-y-4">
+      {messages.map((message, index) => (
+        <MessageBubble
+          key={message.id}
+          message={message}
+          copied={copiedKey === message.id}
+          canRegenerate={index === lastIndex && !streaming}
+          onCopy={onCopy}
+          onSaveToInbox={onSaveToInbox}
+          onRegenerate={onRegenerate}
+        />
+      ))}
+      {live && <LiveBubble reply={live} />}
+    </ol>
+  );
+}
