@@ -92,7 +92,6 @@ export function ChatPage({ refreshSignal, initialConversationId, onNavigate }: P
   const openKey = `${lists.selectedId}:${selected ? 'record' : ''}`;
   if (openKey !== openedKey) {
     setOpenedKey(openKey);
-    temperatureSender.cancel();
     setSystemPrompt(selected?.system_prompt ?? '');
     setTemperature(selected?.temperature ?? DEFAULT_TEMPERATURE);
     if (selected?.provider_id && enabledProviders(lists.providers).some((p) => p.id === selected.provider_id)) {

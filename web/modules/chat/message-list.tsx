@@ -20,13 +20,13 @@ interface Props {
 
 /** The stored messages, then the reply arriving. */
 export function MessageList({ messages, live, streaming, onSaveToInbox, onRegenerate, onCopyFailed }: Props) {
-  const { t } = useLocale();
+  const { tx } = useLocale();
   const { copiedKey, copy } = useCopyFeedback(onCopyFailed, MESSAGE_COPY_FEEDBACK_MS);
   const onCopy = useCallback((message: ChatMessage) => void copy(message.id, message.content), [copy]);
   const lastIndex = messages.length - 1;
 
   return (
-    <ol aria-label={t('chat.conversations')} className="space-y-4">
+    <ol aria-label={tx('消息', 'Messages')} className="space-y-4">
       {messages.map((message, index) => (
         <MessageBubble
           key={message.id}

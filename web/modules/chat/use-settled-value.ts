@@ -5,7 +5,8 @@ export const SETTLE_MS = 300;
 
 /**
  * Sends a value once it has rested for `SETTLE_MS`, or at once on `release` (the pointer or key
- * let go), and never the same value twice in a row: a slider dragged across ten steps sends one.
+ * let go): a slider dragged across ten steps sends one request. A value still waiting when the
+ * view moves on is sent all the same, to whatever it carries as its target.
  */
 export function useSettledValue<T>(send: (value: T) => void) {
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
@@ -31,13 +32,8 @@ export function useSettledValue<T>(send: (value: T) => void) {
     [release],
   );
 
-  /** Forgets a value not yet sent (the conversation it belonged to is no longer open). */
-  const cancel = useCallback(() => {
-    clearTimeout(timer.current);
-    pending.current = null;
-  }, []);
+  // Leaving the page sends what was still waiting.
+  useEffect(() => () => release(), [release]);
 
-  useEffect(() => () => clearTimeout(timer.current), []);
-
-  return { change, release, cancel };
+  return { change, release };
 }
