@@ -15,3 +15,10 @@ export const SECONDARY_BUTTON =
   'inline-flex items-center justify-center gap-1.5 rounded-lg border border-slate-700 px-3 py-1.5 text-xs text-slate-200 hover:bg-slate-800 disabled:cursor-not-allowed disabled:opacity-50';
 
 export const CARD = 'qv-surface-card rounded-xl border border-slate-800 bg-slate-900 p-4';
+
+/** The button that saves an edit. */
+export const SAVE_BUTTON =
+  'inline-flex items-center justify-center gap-1.5 rounded-lg bg-emerald-600 px-3 py-1.5 text-xs font-medium text-white hover:bg-emerald-500 disabled:cursor-not-allowed disabled:opacity-50';
+
+/** A record's row while it is being edited. */
+export const EDIT_FORM = 'space-y-2 rounded-xl border border-indigo-500/50 bg-slate-900 p-3';

@@ -18,7 +18,8 @@ export interface FakeCollection<T> {
 
 /**
  * Installs a fake of the collection at `path` (e.g. "/api/v1/todos"). `routes` answer further
- * "METHOD /path" requests from their body; throwing answers 400 with the message as `detail`.
+ * "METHOD /path" requests from their body (a promise holds the answer until it settles); throwing
+ * answers 400 with the message as `detail`.
  */
 export function fakeCollection<T extends { id: string }>(
   path: string,
@@ -59,9 +60,9 @@ export function fakeCollection<T extends { id: string }>(
     return found;
   };
 
-  fake.requests = stubFetch((request) => {
+  fake.requests = stubFetch(async (request) => {
     try {
-      const value = answer(request);
+      const value = await answer(request);
       return value === undefined ? new Response(null, { status: 204 }) : jsonResponse(value);
     } catch (error) {
       return jsonResponse({ detail: (error as Error).message }, 400);

@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { RemindersPage } from './reminders-page';
 
-export default function RemindersSection() {
-  return <SectionPlaceholder sectionId="reminders" />;
+export default function RemindersSection({ refreshSignal }: SectionProps) {
+  return <RemindersPage refreshSignal={refreshSignal} />;
 }

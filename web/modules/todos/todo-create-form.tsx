@@ -1,14 +1,14 @@
 import { Plus } from 'lucide-react';
 import { CARD, PRIMARY_BUTTON } from '../../core/components/field-styles';
+import { useTitledForm } from '../../core/components/use-titled-form';
 import { useLocale } from '../../core/locale/locale-context';
 import { TodoFormFields } from './todo-form-fields';
 import { EMPTY_TODO_FORM, type TodoForm } from './todo-types';
-import { useTodoForm } from './use-todo-form';
 
 /** The form that adds a to-do; it keeps what was typed when the engine refuses it. */
 export function TodoCreateForm({ onCreate }: { onCreate: (form: TodoForm) => Promise<boolean> }) {
   const { tx } = useLocale();
-  const { form, change, submit, canSubmit } = useTodoForm(
+  const { form, change, submit, canSubmit } = useTitledForm(
     () => EMPTY_TODO_FORM,
     onCreate,
     // The priority and the switch stay for the next to-do.

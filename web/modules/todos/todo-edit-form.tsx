@@ -1,10 +1,10 @@
-import { Check, X } from 'lucide-react';
-import { SECONDARY_BUTTON } from '../../core/components/field-styles';
+import { EDIT_FORM } from '../../core/components/field-styles';
+import { EditFormButtons } from '../../core/components/edit-actions';
+import { useTitledForm } from '../../core/components/use-titled-form';
 import { useLocale } from '../../core/locale/locale-context';
 import { TodoFormFields } from './todo-form-fields';
 import { formOfTodo } from './todo-payload';
 import type { Todo, TodoForm } from './todo-types';
-import { useTodoForm } from './use-todo-form';
 
 interface Props {
   todo: Todo;
@@ -16,12 +16,12 @@ interface Props {
 /** A to-do's row in edit mode; it stays open with what was typed when the engine refuses it. */
 export function TodoEditForm({ todo, onSave, onCancel }: Props) {
   const { tx } = useLocale();
-  const { form, change, submit, canSubmit } = useTodoForm(() => formOfTodo(todo), onSave);
+  const { form, change, submit, canSubmit } = useTitledForm(() => formOfTodo(todo), onSave);
   return (
     <form
       onSubmit={(event) => void submit(event)}
       aria-label={tx('编辑待办', 'Edit todo')}
-      className="space-y-2 rounded-xl border border-indigo-500/50 bg-slate-900 p-3"
+      className={EDIT_FORM}
     >
       <TodoFormFields
         form={form}
@@ -38,16 +38,7 @@ export function TodoEditForm({ todo, onSave, onCancel }: Props) {
           remindAtPlaceholder: tx('留空则按到期时间', 'Defaults to due time'),
         }}
       >
-        <button type="button" onClick={onCancel} className={SECONDARY_BUTTON}>
-          <X size={14} aria-hidden="true" /> {tx('取消', 'Cancel')}
-        </button>
-        <button
-          type="submit"
-          disabled={!canSubmit}
-          className="inline-flex items-center justify-center gap-1.5 rounded-lg bg-emerald-600 px-3 py-1.5 text-xs font-medium text-white hover:bg-emerald-500 disabled:cursor-not-allowed disabled:opacity-50"
-        >
-          <Check size={14} aria-hidden="true" /> {tx('保存修改', 'Save changes')}
-        </button>
+        <EditFormButtons canSave={canSubmit} onCancel={onCancel} />
       </TodoFormFields>
     </form>
   );

@@ -1,5 +1,6 @@
-import { Bell, CalendarDays, CircleCheck, Circle, Pencil, Repeat, Trash2 } from 'lucide-react';
+import { Bell, CalendarDays, CircleCheck, Circle, Repeat } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { RowActions } from '../../core/components/edit-actions';
 import { useLocale } from '../../core/locale/locale-context';
 import { formatLocalDateTime } from '../../core/time/local-date-time';
 import { priorityOf } from './todo-priorities';
@@ -20,8 +21,6 @@ function Chip({ className, children }: { className: string; children: ReactNode 
     </span>
   );
 }
-
-const ICON_BUTTON = 'rounded-md p-1.5 text-slate-400 hover:bg-slate-800 hover:text-slate-100';
 
 /** A to-do in view mode: the done toggle, what it is and when, and its edit and delete buttons. */
 export function TodoRow({ todo, onToggle, onEdit, onDelete, onInspect }: Props) {
@@ -69,14 +68,7 @@ export function TodoRow({ todo, onToggle, onEdit, onDelete, onInspect }: Props) 
           )}
         </span>
       </button>
-      <div className="flex shrink-0 gap-0.5">
-        <button type="button" onClick={onEdit} title={tx('编辑待办', 'Edit todo')} aria-label={tx('编辑待办', 'Edit todo')} className={ICON_BUTTON}>
-          <Pencil size={14} aria-hidden="true" />
-        </button>
-        <button type="button" onClick={onDelete} title={tx('删除待办', 'Delete todo')} aria-label={tx('删除待办', 'Delete todo')} className={`${ICON_BUTTON} hover:text-rose-400`}>
-          <Trash2 size={14} aria-hidden="true" />
-        </button>
-      </div>
+      <RowActions editLabel={tx('编辑待办', 'Edit todo')} deleteLabel={tx('删除待办', 'Delete todo')} onEdit={onEdit} onDelete={onDelete} />
     </div>
   );
 }

@@ -1,19 +1,14 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fakeCollection } from '../../core/testing/fake-collection';
+import { inLocalZone } from '../../core/testing/local-zone';
 import { renderWithProviders } from '../../core/testing/render-app';
 import { TodosPage } from './todos-page';
 import type { Todo } from './todo-types';
 
 const TODOS = '/api/v1/todos';
-const originalZone = process.env.TZ;
-beforeAll(() => {
-  process.env.TZ = 'Asia/Shanghai';
-});
-afterAll(() => {
-  process.env.TZ = originalZone;
-});
+inLocalZone('Asia/Shanghai');
 afterEach(() => {
   vi.unstubAllGlobals();
 });

@@ -1,0 +1,66 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { errorText } from '../api/error-text';
+
+/**
+ * A section's list of records, loaded on mount and whenever `refreshSignal` changes, with the two
+ * ways a section changes them:
+ * - `submit`: a form's request; a refusal sets `error` (the form keeps what was typed) and it
+ *   resolves false; success reloads and resolves true;
+ * - `quietly`: a one-click request (toggle, delete); a refusal changes nothing and says nothing.
+ * A failed load sets `error`; a load that answers clears it. `load` must keep its identity.
+ */
+export function useSectionList<T>(load: () => Promise<T[]>, refreshSignal: number | undefined) {
+  const [items, setItems] = useState<T[]>([]);
+  const [loaded, setLoaded] = useState(false);
+  const [error, setError] = useState('');
+  // Live events can start loads in quick succession: only the latest may store its answer.
+  const latestLoad = useRef(0);
+
+  const reload = useCallback(() => {
+    const ticket = ++latestLoad.current;
+    return load().then(
+      (list) => {
+        if (ticket !== latestLoad.current) return;
+        setItems(list);
+        setLoaded(true);
+        setError('');
+      },
+      (failure: unknown) => {
+        if (ticket === latestLoad.current) setError(errorText(failure));
+      },
+    );
+  }, [load]);
+
+  useEffect(() => {
+    void reload();
+  }, [reload, refreshSignal]);
+
+  const submit = useCallback(
+    async (request: () => Promise<unknown>) => {
+      setError('');
+      try {
+        await request();
+      } catch (failure) {
+        setError(errorText(failure));
+        return false;
+      }
+      await reload();
+      return true;
+    },
+    [reload],
+  );
+
+  const quietly = useCallback(
+    async (request: () => Promise<unknown>) => {
+      try {
+        await request();
+      } catch {
+        return;
+      }
+      await reload();
+    },
+    [reload],
+  );
+
+  return { items, loaded, error, setError, submit, quietly };
+}
