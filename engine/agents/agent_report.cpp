@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/utf8.hpp"
+#include "vault/markdown_text.hpp"
 
 namespace quorvell::engine::agents {
 
@@ -32,7 +33,7 @@ std::pair<char32_t, std::size_t> decode(const std::string& text, std::size_t at)
 std::string quoted(const std::string& text) { return nlohmann::json(text).dump(); }
 
 std::string fenced(const std::string& text) {
-  const auto fence = fence_for(text);
+  const auto fence = code_fence(text);
   return fence + "text\n" + text + (text.ends_with('\n') ? "" : "\n") + fence + "\n";
 }
 
@@ -71,16 +72,6 @@ std::string report_file_name(const std::string& title, const std::string& id) {
   }
   if (slug.empty()) slug = "agent";
   return slug + "-" + id.substr(0, 8) + ".md";
-}
-
-std::string fence_for(const std::string& text) {
-  std::size_t longest = 0;
-  std::size_t run = 0;
-  for (const char c : text) {
-    run = c == '`' ? run + 1 : 0;
-    longest = std::max(longest, run);
-  }
-  return std::string(std::max<std::size_t>(3, longest + 1), '`');
 }
 
 std::string session_report(const nlohmann::json& session, const ReportParts& parts) {

@@ -11,9 +11,6 @@ namespace quorvell::engine::agents {
 // characters, "agent" when nothing is left.
 [[nodiscard]] std::string report_file_name(const std::string& title, const std::string& id);
 
-// A fence of backticks longer than any run of backticks inside `text` (at least three).
-[[nodiscard]] std::string fence_for(const std::string& text);
-
 // What a session's report holds besides the session itself.
 struct ReportParts {
   // Log entries, oldest first.

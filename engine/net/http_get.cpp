@@ -33,32 +33,23 @@ std::size_t keep_body(char* data, std::size_t size, std::size_t count, void* tar
   return bytes;
 }
 
-// The host of an address that may be fetched: http or https, with a host, without a user
-// name or password. The error names what is wrong.
+// The host of an address that may be fetched, or a bad_address error naming what is wrong.
 std::expected<std::string, FetchError> checked_host(const std::string& url) {
-  std::unique_ptr<CURLU, CurlDeleter> parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
-    return std::unexpected(FetchError{FetchError::Kind::bad_address, "not a web address"});
+  auto host = fetchable_host(url);
+  if (host) return *host;
+  switch (host.error()) {
+    case AddressFault::other_scheme:
+      return std::unexpected(
+          FetchError{FetchError::Kind::bad_address, "only http and https addresses are fetched"});
+    case AddressFault::credentials:
+      return std::unexpected(
+          FetchError{FetchError::Kind::bad_address, "addresses with credentials are not fetched"});
+    case AddressFault::no_host:
+      return std::unexpected(FetchError{FetchError::Kind::bad_address, "the address has no host"});
+    case AddressFault::malformed:
+      break;
   }
-  auto part = [&](CURLUPart which) -> std::string {
-    char* text = nullptr;
-    if (curl_url_get(parsed.get(), which, &text, 0) != CURLUE_OK || text == nullptr) return "";
-    std::unique_ptr<char, CurlDeleter> owned(text);
-    return text;
-  };
-  const std::string scheme = part(CURLUPART_SCHEME);
-  if (scheme != "http" && scheme != "https") {
-    return std::unexpected(
-        FetchError{FetchError::Kind::bad_address, "only http and https addresses are fetched"});
-  }
-  if (!part(CURLUPART_USER).empty() || !part(CURLUPART_PASSWORD).empty()) {
-    return std::unexpected(
-        FetchError{FetchError::Kind::bad_address, "addresses with credentials are not fetched"});
-  }
-  std::string host = part(CURLUPART_HOST);
-  if (host.empty())
-    return std::unexpected(FetchError{FetchError::Kind::bad_address, "the address has no host"});
-  return host;
+  return std::unexpected(FetchError{FetchError::Kind::bad_address, "not a web address"});
 }
 
 FetchError transfer_error(CURLcode code, const Sink& sink, const std::string& host) {
@@ -69,6 +60,27 @@ FetchError transfer_error(CURLcode code, const Sink& sink, const std::string& ho
 }
 
 }  // namespace
+
+std::expected<std::string, AddressFault> fetchable_host(const std::string& url) {
+  std::unique_ptr<CURLU, CurlDeleter> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    return std::unexpected(AddressFault::malformed);
+  }
+  auto part = [&](CURLUPart which) -> std::string {
+    char* text = nullptr;
+    if (curl_url_get(parsed.get(), which, &text, 0) != CURLUE_OK || text == nullptr) return "";
+    std::unique_ptr<char, CurlDeleter> owned(text);
+    return text;
+  };
+  const std::string scheme = part(CURLUPART_SCHEME);
+  if (scheme != "http" && scheme != "https") return std::unexpected(AddressFault::other_scheme);
+  if (!part(CURLUPART_USER).empty() || !part(CURLUPART_PASSWORD).empty()) {
+    return std::unexpected(AddressFault::credentials);
+  }
+  std::string host = part(CURLUPART_HOST);
+  if (host.empty()) return std::unexpected(AddressFault::no_host);
+  return host;
+}
 
 std::expected<FetchedPage, FetchError> http_get(const std::string& url, const FetchLimits& limits) {
   static std::once_flag initialised;

@@ -32,6 +32,13 @@ struct FetchError {
   std::string detail;
 };
 
+// What keeps an address from being fetched.
+enum class AddressFault { malformed, other_scheme, credentials, no_host };
+
+// The host of an address http_get fetches: http or https, with a host, without a user name or
+// password; otherwise what is wrong with it. Nothing is sent.
+[[nodiscard]] std::expected<std::string, AddressFault> fetchable_host(const std::string& url);
+
 // GETs a public http or https page: redirects followed up to the limit with each new address
 // checked again (http/https only, no credentials), gzip/deflate/brotli decoded, no cookies and
 // no credentials sent. An address with a user name or password, or another scheme, is a

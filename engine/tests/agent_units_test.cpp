@@ -14,6 +14,7 @@
 #include "core/child_process.hpp"
 #include "process_group.hpp"
 #include "test_support.hpp"
+#include "vault/markdown_text.hpp"
 
 namespace quorvell::engine::testing {
 namespace {
@@ -152,8 +153,8 @@ TEST(AgentReport, NamesAndFencesHoldWhatTheyCarry) {
   EXPECT_EQ(report_file_name("Fix the login/../page 修复!", "01jabcdefghxyz"), "Fix-the-login-page-修复-01jabcde.md");
   EXPECT_EQ(report_file_name("../../..", "01jabcdefghxyz"), "agent-01jabcde.md");
   EXPECT_EQ(report_file_name(std::string(100, 'x'), "01jabcdefghxyz"), std::string(60, 'x') + "-01jabcde.md");
-  EXPECT_EQ(fence_for("plain"), "```");
-  EXPECT_EQ(fence_for("has ````` inside"), "``````");
+  EXPECT_EQ(code_fence("plain"), "```");
+  EXPECT_EQ(code_fence("has ````` inside"), "``````");
 }
 
 TEST(ChildProcess, EndingARunEndsTheWholeGroup) {

@@ -14,16 +14,7 @@ namespace net = boost::asio;
 namespace http = boost::beast::http;
 using tcp = net::ip::tcp;
 
-FakeWebServer::FakeWebServer()
-    : acceptor_(ioc_, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0)) {
-  accept_next();
-  thread_ = std::thread([this] { ioc_.run(); });
-}
-
-FakeWebServer::~FakeWebServer() {
-  ioc_.stop();
-  thread_.join();
-}
+FakeWebServer::FakeWebServer() : server_([this](tcp::socket& socket) { answer(socket); }) {}
 
 void FakeWebServer::serve(const std::string& path, Page page) {
   std::lock_guard lock(mutex_);
@@ -34,8 +25,16 @@ void FakeWebServer::redirect(const std::string& path, const std::string& locatio
   serve(path, {.status = 302, .headers = {{"Location", location}}, .body = "", .delay = {}});
 }
 
+std::string FakeWebServer::redirect_chain(const std::string& prefix, int hops,
+                                          const std::string& target) {
+  for (int hop = 1; hop <= hops; ++hop) {
+    redirect(prefix + std::to_string(hop), hop == hops ? target : prefix + std::to_string(hop + 1));
+  }
+  return url(prefix + "1");
+}
+
 std::string FakeWebServer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + path;
+  return "http://127.0.0.1:" + std::to_string(server_.port()) + path;
 }
 
 std::map<std::string, std::string> FakeWebServer::last_headers(const std::string& path) {
@@ -43,36 +42,30 @@ std::map<std::string, std::string> FakeWebServer::last_headers(const std::string
   return seen_[path];
 }
 
-// One request per connection, answered in the accepting thread.
-void FakeWebServer::accept_next() {
-  acceptor_.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
-    if (ec) return;
-    boost::beast::flat_buffer buffer;
-    http::request<http::string_body> request;
-    http::read(socket, buffer, request, ec);
-    if (!ec) {
-      const std::string path(request.target());
-      Page page{.status = 404,
-                .headers = {{"Content-Type", "text/plain"}},
-                .body = "not found",
-                .delay = {}};
-      {
-        std::lock_guard lock(mutex_);
-        auto& headers = seen_[path];
-        headers.clear();
-        for (const auto& field : request)
-          headers[std::string(field.name_string())] = std::string(field.value());
-        if (auto found = pages_.find(path); found != pages_.end()) page = found->second;
-      }
-      if (page.delay.count() > 0) std::this_thread::sleep_for(page.delay);
-      http::response<http::string_body> response{static_cast<http::status>(page.status), 11};
-      for (const auto& [name, value] : page.headers) response.set(name, value);
-      response.body() = page.body;
-      response.prepare_payload();
-      http::write(socket, response, ec);
-    }
-    accept_next();
-  });
+// One request per connection.
+void FakeWebServer::answer(tcp::socket& socket) {
+  boost::system::error_code ec;
+  boost::beast::flat_buffer buffer;
+  http::request<http::string_body> request;
+  http::read(socket, buffer, request, ec);
+  if (ec) return;
+  const std::string path(request.target());
+  Page page{
+      .status = 404, .headers = {{"Content-Type", "text/plain"}}, .body = "not found", .delay = {}};
+  {
+    std::lock_guard lock(mutex_);
+    auto& headers = seen_[path];
+    headers.clear();
+    for (const auto& field : request)
+      headers[std::string(field.name_string())] = std::string(field.value());
+    if (auto found = pages_.find(path); found != pages_.end()) page = found->second;
+  }
+  if (page.delay.count() > 0 && !server_.pause(page.delay)) return;
+  http::response<http::string_body> response{static_cast<http::status>(page.status), 11};
+  for (const auto& [name, value] : page.headers) response.set(name, value);
+  response.body() = page.body;
+  response.prepare_payload();
+  http::write(socket, response, ec);
 }
 
 std::string gzipped(const std::string& text) {

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "loopback_server.hpp"
 
 namespace quorvell::engine::testing {
 
 // A web site for fetch tests on a free loopback port: each path answers its own page (status,
-// headers, body, and a delay before answering); other paths answer 404.
+// headers, body, and a delay before answering); other paths answer 404. Each connection is
+// served on its own thread, so a slow page holds up no other.
 class FakeWebServer {
  public:
   struct Page {
@@ -25,26 +25,27 @@ class FakeWebServer {
   };
 
   FakeWebServer();
-  ~FakeWebServer();
   FakeWebServer(const FakeWebServer&) = delete;
   FakeWebServer& operator=(const FakeWebServer&) = delete;
 
   void serve(const std::string& path, Page page);
   // Serves a redirect from `path` to `location`.
   void redirect(const std::string& path, const std::string& location);
+  // Serves a chain of `hops` redirects "<prefix>1" → "<prefix>2" → ... → `target`, and
+  // answers the address of its first link.
+  std::string redirect_chain(const std::string& prefix, int hops, const std::string& target);
   [[nodiscard]] std::string url(const std::string& path) const;
   // The request headers of the last request for `path`.
   [[nodiscard]] std::map<std::string, std::string> last_headers(const std::string& path);
 
  private:
-  void accept_next();
+  void answer(boost::asio::ip::tcp::socket& socket);
 
-  boost::asio::io_context ioc_;
-  boost::asio::ip::tcp::acceptor acceptor_;
   std::mutex mutex_;
   std::map<std::string, Page> pages_;
   std::map<std::string, std::map<std::string, std::string>> seen_;
-  std::thread thread_;
+  // Last, so that it stops before what its connections use goes.
+  LoopbackServer server_;
 };
 
 // `text` compressed in the gzip format.

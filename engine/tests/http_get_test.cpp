@@ -40,9 +40,8 @@ TEST(HttpGet, FetchesDecodesAndFollowsAFewRedirects) {
 
 TEST(HttpGet, RefusesWhatItMustNotFetch) {
   FakeWebServer site;
-  for (int hop = 1; hop <= 6; ++hop)
-    site.redirect("/r" + std::to_string(hop), "/r" + std::to_string(hop + 1));
-  site.serve("/r7", {.body = "too far"});
+  site.serve("/far", {.body = "too far"});
+  const std::string six_hops = site.redirect_chain("/r", 6, "/far");
   site.redirect("/to-file", "file:///etc/passwd");
   site.serve("/big", {.body = std::string(2000, 'x')});
   site.serve("/bomb", {.headers = {{"Content-Type", "text/html"}, {"Content-Encoding", "gzip"}},
@@ -56,7 +55,7 @@ TEST(HttpGet, RefusesWhatItMustNotFetch) {
   };
   const FetchLimits small{.redirects = 5, .connect = 2s, .total = 700ms, .body_bytes = 1000};
   const std::vector<Case> cases = {
-      {site.url("/r1"), Kind::redirects},
+      {six_hops, Kind::redirects},
       {site.url("/to-file"), Kind::redirects},
       {site.url("/big"), Kind::too_large},
       {site.url("/bomb"), Kind::too_large},
@@ -66,7 +65,6 @@ TEST(HttpGet, RefusesWhatItMustNotFetch) {
       {"http://user:secret@127.0.0.1/x", Kind::bad_address},
       {"not a url", Kind::bad_address},
       {"http://127.0.0.1:" + std::to_string(free_port()) + "/", Kind::unreachable},
-      // Last: the site answers one request at a time and this one holds it.
       {site.url("/slow"), Kind::timed_out},
   };
   for (const auto& c : cases) {
