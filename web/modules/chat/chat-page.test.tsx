@@ -328,6 +328,41 @@ describe('ChatPage conversation tools', () => {
     expect(execCommand).toHaveBeenCalledTimes(2);
   });
 
+  it.each([
+    ['Enter saves the trimmed title once', '  Trip plan  {Enter}', [{ title: 'Trip plan' }]],
+    ['Escape cancels', 'Trip plan{Escape}', []],
+    ['a blank title cancels', '   {Enter}', []],
+  ])('renaming: %s', async (_, typed, sent) => {
+    const engine = fakeChatEngine({ providers: [provider('p1')], conversations: [conversation('c1')] });
+    const { user } = renderPage();
+    await user.click(await screen.findByRole('button', { name: '重命名' }));
+    const field = screen.getByRole('textbox', { name: '重命名' });
+    expect(field).toHaveFocus();
+    await user.clear(field);
+    await user.type(field, typed);
+    await waitFor(() => expect(screen.queryByRole('textbox', { name: '重命名' })).toBeNull());
+    await act(async () => {});
+    expect(sentTo(engine.requests, 'PATCH', `${CONVERSATIONS}/c1`)).toEqual(sent);
+  });
+
+  it('pins a conversation to the top and, deleting the open one, opens the first left', async () => {
+    const engine = fakeChatEngine({
+      providers: [provider('p1')],
+      conversations: [conversation('c1'), conversation('c2'), conversation('c3')],
+    });
+    const { user } = renderPage();
+    const list = () => screen.getAllByRole('button', { name: /^Chat c\d/ }).map((b) => b.textContent);
+    await screen.findByText('Chat c3');
+    const row = (id: string) => screen.getByRole('button', { name: new RegExp(`^Chat ${id}`) }).closest('li')!;
+    await user.click(within(row('c3')).getByRole('button', { name: '置顶' }));
+    await waitFor(() => expect(list()[0]).toMatch(/^Chat c3/));
+    expect(within(row('c3')).getByRole('button', { name: '取消置顶' })).toBeInTheDocument();
+    await user.click(within(row('c1')).getByRole('button', { name: '删除' }));
+    await waitFor(() => expect(screen.queryByText('Chat c1')).toBeNull());
+    expect(screen.getByRole('button', { name: /^Chat c3/ })).toHaveAttribute('aria-current', 'true');
+    expect(engine.state.conversations.map((c) => c.id)).toEqual(['c2', 'c3']);
+  });
+
   it('reloads the open conversation on a refresh signal', async () => {
     const engine = fakeChatEngine({ providers: [provider('p1')], conversations: [conversation('c1')], messages: { c1: [message('u1', 'user', 'old')] } });
     const { rerender } = renderPage({ refreshSignal: 1 });

@@ -1,5 +1,5 @@
 import { Pencil, Pin, PinOff, Trash2 } from 'lucide-react';
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { useLocale } from '../../core/locale/locale-context';
 import type { Conversation } from './chat-types';
 
@@ -18,8 +18,16 @@ const ACTION = 'rounded p-1 text-slate-400 hover:bg-slate-700 hover:text-slate-1
 export function ConversationItem({ conversation, selected, onSelect, onTogglePin, onRename, onDelete }: Props) {
   const { t } = useLocale();
   const [draft, setDraft] = useState<string | null>(null);
+  // Enter or Escape ends the edit; the field's blur as it goes must not end it a second time.
+  const ended = useRef(false);
 
+  const start = () => {
+    ended.current = false;
+    setDraft(conversation.title);
+  };
   const finish = (save: boolean) => {
+    if (ended.current) return;
+    ended.current = true;
     if (save && draft !== null) onRename(draft);
     setDraft(null);
   };
@@ -51,7 +59,7 @@ export function ConversationItem({ conversation, selected, onSelect, onTogglePin
           className="flex min-w-0 flex-1 flex-col items-start text-left"
         >
           <span className="flex w-full min-w-0 items-center gap-1">
-            {conversation.pinned && <Pin size={12} aria-label={t('chat.pin')} className="shrink-0 text-amber-300" />}
+            {conversation.pinned && <Pin size={12} aria-hidden="true" className="shrink-0 text-amber-300" />}
             <span className="truncate">{conversation.title}</span>
           </span>
           <span className="w-full truncate font-mono text-[11px] text-slate-500">{conversation.model || '-'}</span>
@@ -70,7 +78,7 @@ export function ConversationItem({ conversation, selected, onSelect, onTogglePin
           </button>
           <button
             type="button"
-            onClick={() => setDraft(conversation.title)}
+            onClick={start}
             title={t('chat.rename')}
             aria-label={t('chat.rename')}
             className={ACTION}
