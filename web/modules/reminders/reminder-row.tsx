@@ -10,6 +10,11 @@ interface Props {
 }
 const CHIP = 'rounded-md border px-1.5 py-0.5 text-[11px] font-medium';
 
+const SEVERITY_TINTS: Record<string, string> = {
+  critical: 'border-rose-500/40 text-rose-300',
+  silent: 'border-slate-600 text-slate-400',
+};
+
 /** A reminder in view mode: title, status and severity, body, when it fires and last fired. */
 export function ReminderRow({ reminder, onEdit, onDelete }: Props) {
   const { locale, tx } = useLocale();
@@ -26,7 +31,7 @@ export function ReminderRow({ reminder, onEdit, onDelete }: Props) {
           >
             {reminder.status}
           </span>
-          <span className={`${CHIP} border-amber-500/40 text-amber-300`}>{reminder.severity}</span>
+          <span className={`${CHIP} ${SEVERITY_TINTS[reminder.severity] ?? 'border-indigo-500/40 text-indigo-300'}`}>{reminder.severity}</span>
         </div>
         {reminder.body && <p className="mt-1 text-xs break-words whitespace-pre-wrap text-slate-300">{reminder.body}</p>}
         <p className="mt-1 text-xs text-slate-400">
