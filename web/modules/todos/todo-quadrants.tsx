@@ -20,7 +20,7 @@ export function TodoQuadrants({ todos, renderTodo }: Props) {
           <section
             key={priority.value}
             aria-label={heading}
-            className={`qv-surface-card min-w-0 rounded-xl border bg-slate-900/60 p-3 ${priority.tint.split(' ')[0]}`}
+            className={`qv-surface-card min-w-0 rounded-xl border bg-slate-900/60 p-3 ${priority.frame}`}
           >
             <h2 className="mb-2 flex items-center justify-between gap-2 text-sm font-semibold text-slate-100">
               <span className="min-w-0 break-words">{heading}</span>
