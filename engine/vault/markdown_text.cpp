@@ -30,16 +30,28 @@ bool starts_markup(char c) {
   }
 }
 
-// A paragraph that starts with "-", "+" or "1." (or "1)") would be a list item.
-std::string escaped_line_start(std::string text) {
-  if (text.empty()) return text;
-  if (text[0] == '-' || text[0] == '+') return "\\" + text;
+// A paragraph that starts with "-", "+" or "1." (or "1)") would be a list item: the offset of
+// the character that needs a backslash, or npos.
+std::size_t list_marker_at(const std::string& text) {
+  if (text.empty()) return std::string::npos;
+  if (text[0] == '-' || text[0] == '+') return 0;
   std::size_t digits = 0;
   while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
-  if (digits > 0 && digits < text.size() && (text[digits] == '.' || text[digits] == ')')) {
-    text.insert(digits, "\\");
-  }
-  return text;
+  if (digits > 0 && digits < text.size() && (text[digits] == '.' || text[digits] == ')'))
+    return digits;
+  return std::string::npos;
+}
+
+// Built by appending: GCC 12 misreads an insert or a prepend here at -O3 as an overlapping copy.
+std::string escaped_line_start(const std::string& text) {
+  const std::size_t at = list_marker_at(text);
+  if (at == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size() + 1);
+  out.append(text, 0, at);
+  out += '\\';
+  out.append(text, at, std::string::npos);
+  return out;
 }
 
 }  // namespace
@@ -62,7 +74,7 @@ std::string escaped_markdown_line(std::string_view text) {
     if (starts_markup(c) || doubled) out += '\\';
     out += c;
   }
-  return escaped_line_start(std::move(out));
+  return escaped_line_start(out);
 }
 
 std::string markdown_link_target(std::string_view url) {
@@ -95,7 +107,9 @@ std::string code_fence(std::string_view code) {
 std::string markdown_link(std::string_view escaped_label, std::string_view url) {
   const std::string target = markdown_link_target(url);
   if (target.empty()) return std::string(escaped_label);
-  return "[" + std::string(escaped_label) + "](" + target + ")";
+  std::string link = "[";
+  link.append(escaped_label).append("](").append(target).append(")");
+  return link;
 }
 
 }  // namespace quorvell::engine
