@@ -45,7 +45,7 @@ export function ChatHeader(props: Props) {
       >
         <PanelLeft size={17} aria-hidden="true" />
       </button>
-      <div className="flex min-w-0 flex-1 items-center gap-1.5">
+      <div className="flex min-w-[10rem] flex-1 items-center gap-1.5">
         <Sparkles size={16} aria-hidden="true" className="shrink-0 text-indigo-400" />
         <ModelSwitch
           providers={props.providers}
@@ -66,9 +66,9 @@ export function ChatHeader(props: Props) {
           <SlidersHorizontal size={14} aria-hidden="true" />
           <span className="hidden sm:inline">{tx('参数', 'Params')}</span>
         </button>
-        <button type="button" onClick={props.onConfigure} className={ICON_BUTTON}>
+        <button type="button" onClick={props.onConfigure} title={t('chat.configLlm')} aria-label={t('chat.configLlm')} className={ICON_BUTTON}>
           <Cpu size={14} aria-hidden="true" />
-          {t('chat.configLlm')}
+          <span className="hidden sm:inline">{t('chat.configLlm')}</span>
         </button>
         {conversation && props.messageCount > 0 && (
           <>

@@ -34,7 +34,7 @@ export function ModelSwitch({ providers, providerId, model, onChange, onConfigur
       aria-label={t('chat.selectModel')}
       value={modelOptionValue(providerId, model)}
       onChange={(event) => onChange(event.target.value)}
-      className="min-w-0 max-w-full truncate rounded-lg border border-slate-700 bg-slate-900 px-2 py-1 text-sm text-slate-200 outline-none focus:border-indigo-500"
+      className="min-w-0 flex-1 truncate rounded-lg border border-slate-700 bg-slate-900 px-2 py-1 text-sm text-slate-200 outline-none focus:border-indigo-500"
     >
       {enabled.map((provider) => (
         <optgroup key={provider.id} label={provider.name}>
