@@ -8,6 +8,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { launchChromium } from './support/browser';
 import { enginePath, startEngine, type RunningEngine } from './support/engine';
 import { fakeProviderPath, startFakeProvider, type RunningFakeProvider } from './support/fake-model-provider';
+import { expectNoSidewaysScroll } from './support/layout';
 import { seedLedger, type LedgerCall } from './support/llm-ledger';
 import { pairedPage, PHONE, WIDE, type Viewport } from './support/paired-page';
 
@@ -72,18 +73,6 @@ async function fakeProvider(name: string, changes: object = {}): Promise<Provide
     is_default: false,
     ...changes,
   });
-}
-
-/** The page never scrolls sideways. */
-async function expectNoSidewaysScroll(page: Page) {
-  const widths = await page.evaluate(() => ({
-    document: document.documentElement.scrollWidth,
-    window: document.documentElement.clientWidth,
-    main: document.querySelector('main')?.scrollWidth ?? 0,
-    mainBox: document.querySelector('main')?.clientWidth ?? 0,
-  }));
-  expect(widths.document).toBeLessThanOrEqual(widths.window);
-  expect(widths.main).toBeLessThanOrEqual(widths.mainBox);
 }
 
 describe.skipIf(enginePath() === null || fakeProviderPath() === null)('models page with the fake provider', () => {
