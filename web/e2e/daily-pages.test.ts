@@ -203,8 +203,9 @@ describe.skipIf(enginePath() === null)('today at a phone’s width, and screensh
   it('takes screenshots of today (wide and phone, two themes) and the inbox when asked', async () => {
     if (!process.env.QUORVELL_SCREENSHOT_DIR) return;
     for (const theme of ['default', 'light']) {
-      for (const viewport of [WIDE, PHONE]) {
-        const layout = viewport === WIDE ? 'wide' : 'phone';
+      // Tall windows, so one picture holds the whole page: the main column scrolls, not the page.
+      for (const viewport of [{ ...WIDE, height: 1500 }, { ...PHONE, height: 2600 }]) {
+        const layout = viewport.width === WIDE.width ? 'wide' : 'phone';
         const today = await openSection('today', { viewport, theme });
         await screenshot(today.page, `today-${layout}-${theme}`);
         await today.context.close();
