@@ -231,6 +231,26 @@ describe('ChatPage turns', () => {
     expect(within(live).getByText('Provider p2 · p2-model')).toBeInTheDocument();
   });
 
+  it('sends nothing while a new conversation is being made, then sends into it', async () => {
+    let release = () => {};
+    const engine = fakeChatEngine({
+      providers: [provider('p1')],
+      conversations: [conversation('c1')],
+      beforeCreate: () => new Promise((done) => (release = done)),
+    });
+    const { user } = renderPage();
+    await screen.findByText('开始你的专属多模型 AI 对话');
+    await user.click(screen.getByRole('button', { name: '新对话' }));
+    await user.type(composer(), 'for the new one{Enter}');
+    expect(sendButton()).toBeDisabled();
+    expect(engine.streams).toHaveLength(0);
+    act(() => release());
+    await waitFor(() => expect(sendButton()).toBeEnabled());
+    await user.keyboard('{Enter}');
+    await waitFor(() => expect(engine.streams).toHaveLength(1));
+    expect(engine.requests.at(-1)!.url).toContain('/conversations/new1/stream');
+  });
+
   it.each([
     ['a composition in progress', { isComposing: true }],
     ['the Enter that commits a composition in WebKit', { keyCode: 229 }],

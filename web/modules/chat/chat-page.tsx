@@ -120,48 +120,53 @@ export function ChatPage({ refreshSignal, initialConversationId, onNavigate }: P
     closeOnNarrow();
   };
 
-  const newChat = async () => {
-    closeOnNarrow();
+  // While a new conversation is being made, a message would go to the one it replaces.
+  const [creating, setCreating] = useState(false);
+  const create = async (body: object): Promise<Conversation | null> => {
+    setCreating(true);
     try {
-      const created = await api.createChatConversation<Conversation>({
-        title: t('chat.newChat'),
-        provider_id: lists.providerId || null,
-        model: lists.model || null,
-        system_prompt: null,
-        temperature: DEFAULT_TEMPERATURE,
-      });
+      const created = await api.createChatConversation<Conversation>(body);
       lists.setConversations((list) => [created, ...list]);
       adoptEmpty(created.id);
       lists.setSelectedId(created.id);
+      return created;
     } catch (error) {
       setNotice(errorText(error));
+      return null;
+    } finally {
+      setCreating(false);
     }
   };
 
+  const newChat = () => {
+    closeOnNarrow();
+    void create({
+      title: t('chat.newChat'),
+      provider_id: lists.providerId || null,
+      model: lists.model || null,
+      system_prompt: null,
+      temperature: DEFAULT_TEMPERATURE,
+    });
+  };
+
   const startBot = async (bot: ChatBot) => {
-    try {
-      const created = await api.createChatConversation<Conversation>({
-        title: `${bot.name} · ${tx('新对话', 'New Chat')}`,
-        provider_id: lists.providerId || null,
-        model: lists.model || null,
-        system_prompt: bot.system_prompt,
-        temperature: bot.temperature,
-      });
-      lists.setConversations((list) => [created, ...list]);
-      adoptEmpty(created.id);
-      lists.setSelectedId(created.id);
-      setActiveBot({ botId: bot.id, conversationId: created.id });
-      setNotice(
-        botEditor.named(
-          '已切换至「{name}」角色对话，可在右上角「参数」或角色卡片随时修改初始上下文。',
-          'Started chat with {name}. You can edit its initial context anytime.',
-          bot.name,
-        ),
-      );
-      closeOnNarrow();
-    } catch (error) {
-      setNotice(errorText(error));
-    }
+    const created = await create({
+      title: `${bot.name} · ${tx('新对话', 'New Chat')}`,
+      provider_id: lists.providerId || null,
+      model: lists.model || null,
+      system_prompt: bot.system_prompt,
+      temperature: bot.temperature,
+    });
+    if (!created) return;
+    setActiveBot({ botId: bot.id, conversationId: created.id });
+    setNotice(
+      botEditor.named(
+        '已切换至「{name}」角色对话，可在右上角「参数」或角色卡片随时修改初始上下文。',
+        'Started chat with {name}. You can edit its initial context anytime.',
+        bot.name,
+      ),
+    );
+    closeOnNarrow();
   };
 
   const onSaveToInbox = useStableCallback(actions.saveToInbox);
@@ -220,7 +225,7 @@ export function ChatPage({ refreshSignal, initialConversationId, onNavigate }: P
           conversations={lists.conversations}
           selectedId={lists.selectedId}
           actions={actions}
-          onNewChat={() => void newChat()}
+          onNewChat={newChat}
           onSelect={select}
           onStartBot={(bot) => void startBot(bot)}
           onEditBot={botEditor.open}
@@ -288,9 +293,11 @@ export function ChatPage({ refreshSignal, initialConversationId, onNavigate }: P
         <Composer
           text={composer}
           onTextChange={setComposer}
-          canSend={hasModel}
+          canSend={hasModel && !creating}
           streaming={turn.streamingId !== null}
-          onSend={() => turn.send()}
+          onSend={() => {
+            if (!creating) turn.send();
+          }}
           onStop={turn.stop}
           thread={
             selected

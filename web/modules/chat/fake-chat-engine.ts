@@ -72,6 +72,8 @@ export interface FakeChatState {
   refuseStream?: (body: Record<string, unknown>) => void;
   /** Holds the providers list (a pending promise keeps the first load waiting). */
   listProviders?: () => unknown;
+  /** Awaited before a conversation is created (a pending promise keeps the creation waiting). */
+  beforeCreate?: () => Promise<void>;
 }
 
 type Body = Record<string, unknown>;
@@ -108,6 +110,7 @@ export function fakeChatEngine(initial: Partial<FakeChatState> = {}) {
     if (route === 'GET /api/v1/chat/bots') return jsonResponse(state.bots);
     if (route === 'GET /api/v1/chat/conversations') return jsonResponse(state.conversations);
     if (route === 'POST /api/v1/chat/conversations') {
+      await state.beforeCreate?.();
       const made = conversation(`new${++created}`, body as Partial<Conversation>);
       state.conversations = [made, ...state.conversations];
       return jsonResponse(made);
