@@ -8,21 +8,59 @@
 #include "agents/agent_service.hpp"
 #include "api/collection_routes.hpp"
 #include "api/search.hpp"
+#include "core/local_time.hpp"
 #include "core/log.hpp"
 #include "core/token.hpp"
+#include "engine_services.hpp"
 #include "llm/llm_services.hpp"
 #include "llm/model_gateway.hpp"
+#include "reminders/bark_channel.hpp"
+#include "reminders/desktop_channel.hpp"
+#include "reminders/missed_reminders.hpp"
+#include "reminders/reminder_collection.hpp"
 #include "sections/agents.hpp"
 #include "sections/backup.hpp"
+#include "sections/brief.hpp"
 #include "sections/health.hpp"
 #include "sections/inbox.hpp"
+#include "sections/inbox_routes.hpp"
 #include "sections/llm/llm_routes.hpp"
 #include "sections/pairing.hpp"
+#include "sections/reminder_brief.hpp"
+#include "sections/reminders.hpp"
 #include "sections/settings.hpp"
 #include "sections/test_push.hpp"
+#include "sections/todos.hpp"
 #include "storage/schema.hpp"
 
 namespace quorvell::engine {
+
+namespace {
+
+std::shared_ptr<CollectionStore> store_of(const std::vector<std::shared_ptr<CollectionStore>>& stores,
+                                          const std::string& table) {
+  for (const auto& store : stores) {
+    if (store->collection().table == table) return store;
+  }
+  return nullptr;
+}
+
+// The reminder service over its store, the scheduler's delivery channels, and the missed
+// reminders every newly opened socket is greeted with.
+void build_reminders(EngineServices& services, std::shared_ptr<CollectionStore> store, Database& db,
+                     const std::shared_ptr<SharedState>& state, const PublishEvent& publish) {
+  services.reminders = std::make_unique<ReminderService>(std::move(store), publish);
+  services.reminders->on_change([&scheduler = services.scheduler] { scheduler.wake(); });
+  services.scheduler.add_channel(std::make_shared<DesktopChannel>(publish, [state] { return state->socket_count(); }));
+  services.scheduler.add_channel(std::make_shared<BarkChannel>([&db] { return load_settings(db); }));
+  state->set_greeting([&db](const std::string& accept_language) {
+    std::vector<std::string> messages;
+    for (const auto& notice : claim_missed_reminders(db, accept_language, now_instant())) messages.push_back(notice.dump());
+    return messages;
+  });
+}
+
+}  // namespace
 
 std::expected<std::unique_ptr<Engine>, std::string> Engine::start(const EngineConfig& config,
                                                                   const EnvironmentLookup& environment) {
@@ -44,6 +82,7 @@ std::expected<std::unique_ptr<Engine>, std::string> Engine::start(const EngineCo
   if (!listener) return std::unexpected(listener.error());
   engine->listener_ = std::move(*listener);
   if (auto built = engine->build_routes(environment); !built) return std::unexpected(built.error());
+  engine->services_->scheduler.start();
   engine->listener_->run();
   return engine;
 }
@@ -61,8 +100,33 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
   PublishEvent publish = [this](const std::string& event, const nlohmann::json& payload) {
     this->publish(event, payload);
   };
+  auto llm = llm::LlmServices::open(*db_, ids_, config_.home, Calendar::system());
+  if (!llm) return std::unexpected(llm.error());
+  services_ = std::make_unique<EngineServices>(*db_, ids_, [db = db_.get()] { return load_settings(*db); }, publish,
+                                               std::move(*llm));
+  if (auto built = build_collections(publish); !built) return built;
+  add_daily_loop_routes(publish);
+  add_health_route(router_, *db_, QUORVELL_VERSION, obsidian_app_installed(environment));
+  add_settings_routes(router_, *db_, publish);
+  add_pairing_route(router_, listener_->port(), token_);
+  add_backup_routes(router_, *db_, ids_, config_.home, publish);
+  add_search_route(router_, *db_, stores_);
+  add_test_push_route(router_, *db_, publish, [state = state_] { return state->socket_count(); });
+  add_llm_routes(router_, services_->llm, services_->gateway, publish);
+  agents_ = std::make_unique<agents::AgentService>(agents::AgentServiceContext{.db = *db_,
+                                                                               .sessions = *store_of(stores_, "agent_sessions"),
+                                                                               .ids = ids_,
+                                                                               .publish = publish,
+                                                                               .environment = environment,
+                                                                               .home = config_.home});
+  if (auto started = agents_->start(); !started) return std::unexpected(started.error());
+  add_agent_routes(router_, *agents_);
+  return {};
+}
+
+std::expected<void, std::string> Engine::build_collections(const PublishEvent& publish) {
   // The store keeps a reference to its declaration, so all are in place before any store.
-  collections_ = {inbox_collection(), agent_session_collection()};
+  collections_ = {inbox_collection(), agent_session_collection(), reminder_collection(), todo_collection()};
   for (const auto& collection : collections_) {
     auto store = std::make_shared<CollectionStore>(*db_, ids_, collection);
     if (auto made = store->ensure_table(); !made) {
@@ -71,31 +135,24 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
     add_collection_routes(router_, store, publish);
     stores_.push_back(std::move(store));
   }
-  add_health_route(router_, *db_, QUORVELL_VERSION, obsidian_app_installed(environment));
-  add_settings_routes(router_, *db_, publish);
-  add_pairing_route(router_, listener_->port(), token_);
-  add_backup_routes(router_, *db_, ids_, config_.home, publish);
-  add_search_route(router_, *db_, stores_);
-  add_test_push_route(router_, *db_, publish, [state = state_] { return state->socket_count(); });
-  auto llm = llm::LlmServices::open(*db_, ids_, config_.home, Calendar::system());
-  if (!llm) return std::unexpected(llm.error());
-  std::shared_ptr<llm::LlmServices> services = std::move(*llm);
-  auto gateway = std::make_shared<llm::ModelGateway>(services, llm::http_model_transport());
-  add_llm_routes(router_, services, gateway, publish);
-  CollectionStore* agent_sessions = nullptr;
-  for (const auto& store : stores_) {
-    if (store->collection().table == "agent_sessions") agent_sessions = store.get();
-  }
-  agents_ = std::make_unique<agents::AgentService>(agents::AgentServiceContext{
-      .db = *db_, .sessions = *agent_sessions, .ids = ids_, .publish = publish, .environment = environment, .home = config_.home});
-  if (auto started = agents_->start(); !started) return std::unexpected(started.error());
-  add_agent_routes(router_, *agents_);
   return {};
+}
+
+void Engine::add_daily_loop_routes(const PublishEvent& publish) {
+  build_reminders(*services_, store_of(stores_, "reminders"), *db_, state_, publish);
+  add_reminder_routes(router_, *services_->reminders);
+  add_todo_routes(router_, store_of(stores_, "todos"), *services_->reminders, services_->inbox_converters,
+                  services_->brief);
+  add_inbox_routes(router_, store_of(stores_, "inbox_items"), services_->inbox_converters, services_->brief,
+                   services_->vault, publish);
+  services_->brief.add(reminder_brief(*db_));
+  add_brief_routes(router_, *db_, services_->brief, services_->vault, publish);
 }
 
 void Engine::run(unsigned threads) { loops_.run(threads); }
 
 void Engine::stop() {
+  if (services_) services_->scheduler.stop();
   if (listener_) listener_->stop();
   loops_.stop();
   // Runs end after the loops, so no request starts another meanwhile.

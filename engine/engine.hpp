@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/live_event.hpp"
 #include "api/router.hpp"
 #include "core/config.hpp"
 #include "core/record_id.hpp"
@@ -22,6 +23,7 @@ namespace quorvell::engine {
 namespace agents {
 class AgentService;
 }
+struct EngineServices;
 
 // The running engine: its home, token, database, API and listening socket.
 class Engine {
@@ -51,6 +53,9 @@ class Engine {
 
  private:
   [[nodiscard]] std::expected<void, std::string> build_routes(const EnvironmentLookup& environment);
+  [[nodiscard]] std::expected<void, std::string> build_collections(const PublishEvent& publish);
+  // Reminders, to-dos, the inbox and today's brief.
+  void add_daily_loop_routes(const PublishEvent& publish);
 
   EngineConfig config_;
   std::unique_ptr<Database> db_;
@@ -60,6 +65,8 @@ class Engine {
   std::vector<std::shared_ptr<CollectionStore>> stores_;
   // Goes after the routes that call it and before the stores and database it uses.
   std::unique_ptr<agents::AgentService> agents_;
+  // The shared services sections call (engine_services.hpp), built with the routes.
+  std::unique_ptr<EngineServices> services_;
   Router router_;
   std::shared_ptr<SharedState> state_ = std::make_shared<SharedState>();
   // Declared last so that it, and the sessions its handlers hold, go before what they use.

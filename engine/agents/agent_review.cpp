@@ -11,8 +11,6 @@ namespace quorvell::engine::agents {
 
 namespace {
 
-ApiError conflict(Localized message) { return {409, std::move(message)}; }
-
 const std::vector<Field>& commit_fields() {
   static const std::vector<Field> fields = {
       {.name = "message", .required = true, .nullable = false, .max_length = 10000, .trim = true},

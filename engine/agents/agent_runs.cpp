@@ -20,8 +20,6 @@ namespace {
 constexpr std::size_t kRunsAtOnce = 3;
 constexpr std::size_t kKeptRuns = 20;
 
-ApiError conflict(Localized message) { return {409, std::move(message)}; }
-
 std::string make_uuid() {
   auto bytes = random_bytes(16);
   if (!bytes) bytes = std::vector<std::uint8_t>(16, 0);

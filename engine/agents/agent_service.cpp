@@ -19,8 +19,6 @@ constexpr std::size_t kFeedbackLength = 4000;
 constexpr std::size_t kShownLogEntries = 500;
 constexpr std::chrono::seconds kBarkTimeLimit{5};
 
-ApiError conflict(Localized message) { return {409, std::move(message)}; }
-
 std::chrono::seconds limit_from(const EnvironmentLookup& environment, const std::string& name,
                                 std::chrono::seconds fallback) {
   const auto text = environment(name);

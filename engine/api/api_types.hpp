@@ -48,6 +48,8 @@ using ApiResult = std::expected<Reply, ApiError>;
 [[nodiscard]] inline ApiError bad_request(Localized message) { return {400, std::move(message)}; }
 [[nodiscard]] inline ApiError not_found(Localized message) { return {404, std::move(message)}; }
 [[nodiscard]] inline ApiError too_large(Localized message) { return {413, std::move(message)}; }
+// The request cannot be done in the present state (a record not pending, no notes vault, ...).
+[[nodiscard]] inline ApiError conflict(Localized message) { return {409, std::move(message)}; }
 // A storage or system failure: the cause goes to the log, the user reads a plain sentence.
 [[nodiscard]] ApiError internal_error(const std::string& cause);
 

@@ -30,6 +30,7 @@ WebSocketSession::~WebSocketSession() {
 
 void WebSocketSession::run(HttpRequest request, bool authorized) {
   authorized_ = authorized;
+  accept_language_ = std::string(request[beast::http::field::accept_language]);
   beast::get_lowest_layer(ws_).expires_never();
   websocket::stream_base::timeout timeout{};
   timeout.handshake_timeout = std::chrono::seconds(30);
@@ -53,6 +54,7 @@ void WebSocketSession::on_accept(beast::error_code ec) {
   }
   state_->join(this);
   joined_ = true;
+  for (auto& message : state_->greet(accept_language_)) send(std::make_shared<const std::string>(std::move(message)));
   do_read();
 }
 

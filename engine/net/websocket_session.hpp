@@ -38,6 +38,7 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   boost::beast::flat_buffer buffer_;
   std::shared_ptr<SharedState> state_;
   std::vector<std::shared_ptr<const std::string>> queue_;
+  std::string accept_language_;
   bool authorized_ = false;
   bool joined_ = false;
 };

@@ -28,7 +28,7 @@ std::string interruption_level(const std::string& severity) {
 }
 
 // Bark answers {"code": 200, "message": "success"}; its `code` can refuse what HTTP accepted.
-Localized read_answer(const HttpPostAnswer& answer) {
+BarkOutcome read_answer(const HttpPostAnswer& answer) {
   auto json = nlohmann::json::parse(answer.body, nullptr, false);
   long code = answer.status;
   std::string reason;
@@ -41,7 +41,7 @@ Localized read_answer(const HttpPostAnswer& answer) {
     }
   }
   if (answer.status >= 200 && answer.status < 300 && code >= 200 && code < 300) {
-    return {"已发送到 Bark", "Sent to Bark"};
+    return {true, {"已发送到 Bark", "Sent to Bark"}};
   }
   // Appended piece by piece: GCC 12 misreports "text" + std::string under -O3 as an
   // overlapping memcpy (-Wrestrict, GCC bug 105329).
@@ -49,23 +49,24 @@ Localized read_answer(const HttpPostAnswer& answer) {
   status.append(std::to_string(answer.status));
   if (code != answer.status) status.append(", code ").append(std::to_string(code));
   if (!reason.empty()) status.append(" ").append(utf8_prefix(reason, kReasonLength));
-  return {"Bark 拒绝了推送：" + status, "Bark refused the push: " + status};
+  return {false, {"Bark 拒绝了推送：" + status, "Bark refused the push: " + status}};
 }
 
 }  // namespace
 
-Localized send_bark(const std::string& bark_url, const BarkMessage& message,
+BarkOutcome send_bark(const std::string& bark_url, const BarkMessage& message,
                     std::chrono::milliseconds time_limit) {
   if (!has_web_scheme(bark_url)) {
-    return {"Bark 推送地址不是 http 或 https 地址，未发送",
-            "The Bark push URL is not an http or https address; not sent"};
+    return {false,
+            {"Bark 推送地址不是 http 或 https 地址，未发送",
+             "The Bark push URL is not an http or https address; not sent"}};
   }
   const std::string json = json_text({{"title", message.title},
                                       {"body", message.body},
                                       {"level", interruption_level(message.severity)}});
   auto answer = post_json(bark_url, json, time_limit);
   if (!answer) {
-    return {"无法连接 Bark：" + answer.error(), "Could not reach Bark: " + answer.error()};
+    return {false, {"无法连接 Bark：" + answer.error(), "Could not reach Bark: " + answer.error()}};
   }
   return read_answer(*answer);
 }

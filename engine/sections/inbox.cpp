@@ -23,7 +23,15 @@ Collection inbox_collection() {
        .choices = {"pending", "processed", "archived"}},
       {.name = "converted_entity_type", .max_length = 64, .access = FieldAccess::engine_only},
       {.name = "converted_entity_id", .max_length = 64, .access = FieldAccess::engine_only},
+      // How the item was sorted: a priority 0 (urgent) to 3, by "model" or "local_rules", and
+      // whether sorting is "none", "queued" or "done".
+      {.name = "ai_priority", .type = FieldType::integer, .access = FieldAccess::engine_only},
+      {.name = "triage_source", .max_length = 32, .access = FieldAccess::engine_only},
+      {.name = "triage_model", .access = FieldAccess::engine_only},
+      {.name = "triage_state", .nullable = false, .default_value = "none", .access = FieldAccess::engine_only},
   };
+  // A capture is sorted as it is stored (sections/inbox_routes.hpp).
+  inbox.operations.create = false;
   inbox.filters = {{.parameter = "status", .field = "status"}};
   inbox.search = SearchSpec{.list = "inbox",
                             .title_fields = {"ai_summary", "raw_content"},

@@ -51,7 +51,8 @@ Localized bark_detail(const nlohmann::json& settings, const nlohmann::json& mess
     return {"未设置 Bark 推送地址，未发送", "No Bark push URL is set; not sent"};
   }
   return send_bark(bark_url, {message["title"], message["body"], message["severity"]},
-                   kBarkTimeLimit);
+                   kBarkTimeLimit)
+      .detail;
 }
 
 // The message to send: the body checked against push_fields(), or a 400 naming the field.

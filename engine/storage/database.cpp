@@ -151,14 +151,32 @@ std::expected<std::vector<Row>, std::string> Database::query(const std::string& 
   return rows;
 }
 
-Transaction::Transaction(Database& db) : db_(db), lock_(db.lock()), begun_(db.exec("BEGIN IMMEDIATE")) {}
+namespace {
+
+// Whether each transaction the current thread has open runs inside another one of its
+// connection; the innermost is last. Transactions are scoped objects, so the one being committed
+// or ended is always the innermost, and one inside another is a savepoint of it.
+thread_local std::vector<bool> nested_transactions;
+
+std::expected<void, std::string> begin(Database& db) {
+  const bool nested = sqlite3_get_autocommit(db.handle()) == 0;
+  nested_transactions.push_back(nested);
+  return db.exec(nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
+}
+
+bool nested() { return nested_transactions.back(); }
+
+}  // namespace
+
+Transaction::Transaction(Database& db) : db_(db), lock_(db.lock()), begun_(begin(db)) {}
 
 Transaction::~Transaction() {
-  if (begun_ && !done_) (void)db_.exec("ROLLBACK");
+  if (begun_ && !done_) (void)db_.exec(nested() ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK");
+  nested_transactions.pop_back();
 }
 
 std::expected<void, std::string> Transaction::commit() {
-  auto committed = db_.exec("COMMIT");
+  auto committed = db_.exec(nested() ? "RELEASE nested" : "COMMIT");
   if (committed) done_ = true;
   return committed;
 }

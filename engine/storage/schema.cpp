@@ -30,6 +30,28 @@ constexpr std::array kMigrations = {
       created_at TEXT NOT NULL,
       updated_at TEXT NOT NULL);
     )sql",
+    R"sql(
+    CREATE TABLE reminder_firings (
+      id TEXT PRIMARY KEY,
+      reminder_id TEXT NOT NULL,
+      occurrence_at TEXT NOT NULL,
+      fired_at TEXT NOT NULL,
+      lateness_seconds INTEGER NOT NULL,
+      severity TEXT NOT NULL,
+      title TEXT NOT NULL,
+      body TEXT NOT NULL DEFAULT '',
+      channels TEXT NOT NULL DEFAULT '{}',
+      delivered_at TEXT,
+      missed_notice_at TEXT);
+    CREATE INDEX reminder_firings_by_delivery ON reminder_firings (delivered_at);
+    CREATE TABLE daily_reviews (
+      date TEXT PRIMARY KEY,
+      answers TEXT NOT NULL,
+      markdown TEXT NOT NULL,
+      obsidian_note_id TEXT,
+      created_at TEXT NOT NULL,
+      updated_at TEXT NOT NULL);
+    )sql",
 };
 
 }  // namespace

@@ -27,7 +27,9 @@ TEST(Collections, QuickCaptureStoresAPendingItem) {
   EXPECT_EQ(item["raw_content"], "buy milk");
   EXPECT_EQ(item["status"], "pending");
   EXPECT_EQ(item["source"], "desktop_quick");
-  EXPECT_TRUE(item["ai_summary"].is_null());
+  // Sorted by the local rules as it is stored.
+  EXPECT_EQ(item["ai_summary"], "buy milk");
+  EXPECT_EQ(item["triage_source"], "local_rules");
   EXPECT_EQ(item["id"].get<std::string>().size(), 26u);
   EXPECT_EQ(item["created_at"].get<std::string>().size(), 25u) << item["created_at"];
   EXPECT_FALSE(item.contains("auto_triage")) << "request options are not stored";

@@ -9,9 +9,15 @@ namespace quorvell::engine::testing {
 namespace net = boost::asio;
 namespace beast = boost::beast;
 
-EventSocket::EventSocket(std::uint16_t port, const std::string& target) : ws_(ioc_) {
+EventSocket::EventSocket(std::uint16_t port, const std::string& target, const std::string& accept_language)
+    : ws_(ioc_) {
   beast::get_lowest_layer(ws_).connect(
       net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+  if (!accept_language.empty()) {
+    ws_.set_option(beast::websocket::stream_base::decorator([accept_language](beast::websocket::request_type& request) {
+      request.set(beast::http::field::accept_language, accept_language);
+    }));
+  }
   ws_.handshake("127.0.0.1", target);
 }
 

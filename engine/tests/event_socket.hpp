@@ -18,7 +18,7 @@ namespace quorvell::engine::testing {
 // messages one at a time with a time limit.
 class EventSocket {
  public:
-  EventSocket(std::uint16_t port, const std::string& target);
+  EventSocket(std::uint16_t port, const std::string& target, const std::string& accept_language = "");
   ~EventSocket();
   EventSocket(const EventSocket&) = delete;
   EventSocket& operator=(const EventSocket&) = delete;

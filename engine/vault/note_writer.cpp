@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ApiError conflict(Localized message) { return {409, std::move(message)}; }
-
 // True when `inner` is `outer` or lies below it (both canonical).
 bool within(const fs::path& inner, const fs::path& outer) {
   const auto relative = inner.lexically_relative(outer);

@@ -1,0 +1,213 @@
+#include "sections/inbox_routes.hpp"
+
+#include <mutex>
+#include <set>
+
+#include "core/clock.hpp"
+#include "core/utf8.hpp"
+#include "sections/inbox_rules.hpp"
+#include "vault/front_matter.hpp"
+#include "vault/note_file_name.hpp"
+
+namespace quorvell::engine {
+
+namespace {
+
+using boost::beast::http::verb;
+
+constexpr std::size_t kReviewedCaptures = 20;
+constexpr std::size_t kCaptureLine = 80;
+
+const std::vector<std::string>& target_types() {
+  static const std::vector<std::string> targets = {
+      "todo", "obsidian_clipping", "invest_event", "biz_project", "software", "archive"};
+  return targets;
+}
+
+const std::vector<Field>& capture_options() {
+  static const std::vector<Field> options = {
+      {.name = "auto_triage",
+       .type = FieldType::boolean,
+       .nullable = false,
+       .default_value = false},
+      {.name = "async_triage",
+       .type = FieldType::boolean,
+       .nullable = false,
+       .default_value = false},
+  };
+  return options;
+}
+
+const std::vector<Field>& convert_fields() {
+  static const std::vector<Field> fields = {
+      {.name = "target_type", .required = true, .nullable = false, .choices = target_types()},
+  };
+  return fields;
+}
+
+ApiResult capture(CollectionStore& inbox, const PublishEvent& publish, const ApiRequest& request) {
+  auto body = json_object_body(request);
+  if (!body) return std::unexpected(body.error());
+  auto options = validate_new_record(capture_options(), *body);
+  if (!options) return std::unexpected(options.error());
+  auto values = validate_new_record(inbox.collection().fields, *body);
+  if (!values) return std::unexpected(values.error());
+  if ((*options)["auto_triage"] == true) {
+    const Triage triage = triage_by_rules((*values)["raw_content"]);
+    if ((*values)["ai_summary"].is_null()) (*values)["ai_summary"] = triage.summary;
+    (*values)["ai_suggested_type"] = triage.suggested_type;
+    (*values)["ai_priority"] = triage.priority;
+    (*values)["triage_source"] = "local_rules";
+    (*values)["triage_state"] = "done";
+  }
+  auto record = inbox.insert(*values);
+  if (!record) return std::unexpected(internal_error(record.error()));
+  publish("inbox.created", {{"id", (*record)["id"]}});
+  return Reply{201, std::move(*record)};
+}
+
+// Items being converted right now: a second request for one of them is refused at once.
+class ConvertingItems {
+ public:
+  bool claim(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    return ids_.insert(id).second;
+  }
+  void release(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    ids_.erase(id);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> ids_;
+};
+
+ApiResult convert(CollectionStore& inbox, const InboxConverters& converters,
+                  const PublishEvent& publish, const std::string& id, const std::string& target) {
+  Transaction transaction(inbox.database());
+  if (!transaction.begun()) return std::unexpected(internal_error(transaction.begun().error()));
+  auto item = inbox.get(id);
+  if (!item) return std::unexpected(internal_error(item.error()));
+  if (!*item) return std::unexpected(not_found(inbox.collection().not_found));
+  if ((**item)["status"] != "pending") {
+    return std::unexpected(
+        conflict({"只能流转待处理的条目。", "Only pending items can be converted."}));
+  }
+  Conversion made;
+  nlohmann::json changes = {{"status", "archived"}};
+  if (target != "archive") {
+    const InboxConverter* converter = converters.find(target);
+    if (converter == nullptr) {
+      return std::unexpected(conflict({"该流转目标暂不可用：" + target + "。",
+                                       "The conversion target " + target + " is not available."}));
+    }
+    auto converted = (*converter)(**item);
+    if (!converted) return std::unexpected(converted.error());
+    made = std::move(*converted);
+    changes = {{"status", "processed"},
+               {"converted_entity_type", target},
+               {"converted_entity_id", made.entity_id}};
+  }
+  auto updated = inbox.update(id, changes);
+  if (!updated) return std::unexpected(internal_error(updated.error()));
+  if (auto committed = transaction.commit(); !committed)
+    return std::unexpected(internal_error(committed.error()));
+  publish("inbox.converted", {{"id", id}, {"target_type", target}, {"entity_id", made.entity_id}});
+  for (const auto& pending : made.events) publish(pending.event, pending.payload);
+  return Reply{200, std::move(**updated)};
+}
+
+// A text capture as a note in `<prefix>/Inbox/`; web addresses need the clipper.
+InboxConverter clipping_converter(VaultWriter& vault) {
+  return [&vault](const nlohmann::json& item) -> std::expected<Conversion, ApiError> {
+    if (item["content_type"] == "url") {
+      return std::unexpected(
+          conflict({"网页剪藏暂不可用。", "Clipping web pages is not available yet."}));
+    }
+    auto where = vault.locate();
+    if (!where) return std::unexpected(where.error());
+    const std::string text = item["raw_content"];
+    const std::string title = item["ai_summary"].is_string() && item["ai_summary"] != ""
+                                  ? item["ai_summary"].get<std::string>()
+                                  : utf8_prefix(text, 60);
+    const std::string date = local_date(now_instant());
+    NoteDraft draft{.folder = "Inbox",
+                    .file_stem = note_file_stem(date + " " + title, date),
+                    .title = title,
+                    .doc_type = "inbox",
+                    .tags = {"inbox"}};
+    const std::string content = front_matter({{"type", "inbox"},
+                                              {"title", title},
+                                              {"source", item["source"]},
+                                              {"captured", item["created_at"]},
+                                              {"tags", {"inbox"}}}) +
+                                "\n" + text + "\n";
+    auto written = vault.create(*where, draft, content);
+    if (!written) return std::unexpected(written.error());
+    return Conversion{written->doc_id, {}};
+  };
+}
+
+BriefContributor inbox_brief(std::shared_ptr<CollectionStore> inbox) {
+  return {
+      .fill = [inbox](const BriefDay&,
+                      nlohmann::json& morning) -> std::expected<void, std::string> {
+        auto rows = inbox->database().query(
+            "SELECT COUNT(*) AS n FROM inbox_items WHERE status = 'pending'");
+        if (!rows) return std::unexpected(rows.error());
+        morning["stats"]["pending_inbox"] = rows->front()["n"];
+        return {};
+      },
+      .review = [inbox](const BriefDay& day,
+                        bool english) -> std::expected<std::vector<ReviewSection>, std::string> {
+        auto rows = inbox->database().query(
+            "SELECT raw_content, ai_summary FROM inbox_items WHERE unixepoch(created_at) >= ? AND "
+            "unixepoch(created_at) < ? "
+            "ORDER BY created_at LIMIT ?",
+            {day.today.start.time_since_epoch().count(), day.today.end.time_since_epoch().count(),
+             static_cast<std::int64_t>(kReviewedCaptures)});
+        if (!rows) return std::unexpected(rows.error());
+        ReviewSection section{english ? "Captured today" : "今日收集", {}};
+        for (const auto& row : *rows) {
+          const auto& shown =
+              row["ai_summary"].is_string() ? row["ai_summary"] : row["raw_content"];
+          std::string line = shown.get<std::string>();
+          for (char& c : line)
+            if (c == '\n' || c == '\r') c = ' ';
+          section.lines.push_back(utf8_prefix(line, kCaptureLine));
+        }
+        return std::vector<ReviewSection>{section};
+      },
+  };
+}
+
+}  // namespace
+
+void add_inbox_routes(Router& router, std::shared_ptr<CollectionStore> inbox,
+                      InboxConverters& converters, BriefContributors& brief, VaultWriter& vault,
+                      PublishEvent publish) {
+  converters.add("obsidian_clipping", clipping_converter(vault));
+  brief.add(inbox_brief(inbox));
+  router.add(verb::post, "/api/v1/inbox", [inbox, publish](const ApiRequest& request) {
+    return capture(*inbox, publish, request);
+  });
+  auto converting = std::make_shared<ConvertingItems>();
+  router.add(verb::post, "/api/v1/inbox/{id}/convert",
+             [inbox, &converters, publish, converting](const ApiRequest& request) -> ApiResult {
+               auto body = json_object_body(request);
+               if (!body) return std::unexpected(body.error());
+               auto fields = validate_new_record(convert_fields(), *body);
+               if (!fields) return std::unexpected(fields.error());
+               const std::string id = request.params.at("id");
+               if (!converting->claim(id)) {
+                 return std::unexpected(
+                     conflict({"该条目正在流转中。", "This item is already being converted."}));
+               }
+               auto answer = convert(*inbox, converters, publish, id, (*fields)["target_type"]);
+               converting->release(id);
+               return answer;
+             });
+}
+
+}  // namespace quorvell::engine

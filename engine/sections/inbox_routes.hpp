@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "api/live_event.hpp"
+#include "api/router.hpp"
+#include "registries/brief_contributors.hpp"
+#include "registries/inbox_converters.hpp"
+#include "storage/collection_store.hpp"
+#include "vault/vault_writer.hpp"
+
+namespace quorvell::engine {
+
+// POST /api/v1/inbox: a capture, sorted at once by the local rules when it asks for
+// `auto_triage` (the item records which rules ran). POST /api/v1/inbox/{id}/convert
+// {target_type}: a pending item becomes a record of the target's section in one transaction
+// ("archive" only archives); 409 when it is not pending, already converting or the target is
+// not offered. Registers the inbox's own clipping target (text items become notes in
+// `<prefix>/Inbox/`) and its brief contribution.
+void add_inbox_routes(Router& router, std::shared_ptr<CollectionStore> inbox,
+                      InboxConverters& converters, BriefContributors& brief, VaultWriter& vault,
+                      PublishEvent publish);
+
+}  // namespace quorvell::engine
