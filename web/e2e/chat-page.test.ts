@@ -105,6 +105,20 @@ describe.skipIf(enginePath() === null || fakeProviderPath() === null)('chat with
     if (!chatRoutes) context.skip();
   });
 
+  // First in the file: no provider exists yet.
+  it('without an enabled model points at the models page and creates nothing', async () => {
+    const { context, page } = await openChat();
+    await page.getByText('No LLM API Enabled Yet').waitFor();
+    expect(await page.getByRole('button', { name: 'Send' }).isDisabled()).toBe(true);
+    await page.getByRole('textbox', { name: 'Message' }).fill('hello');
+    await page.getByRole('textbox', { name: 'Message' }).press('Enter');
+    await page.getByText('Add an API key for any vendor (or local Ollama) in LLM Models to start chatting.').first().waitFor();
+    expect(await engine.request<unknown[]>('GET', '/api/v1/chat/conversations')).toEqual([]);
+    await page.getByRole('button', { name: 'Configure LLM APIs' }).last().click();
+    await page.getByRole('tablist').waitFor();
+    await context.close();
+  });
+
   it('streams a reply with its reasoning and code, and shows the stored one after a reload', async () => {
     await scriptProvider([
       { match: { last_user: 'plan' }, reasoning: ['Weighing ', 'the options.'], text: CODE_REPLY, chunk_delay_ms: 150 },
@@ -127,6 +141,28 @@ describe.skipIf(enginePath() === null || fakeProviderPath() === null)('chat with
     await stored.getByRole('button', { name: 'Reasoning Process' }).click();
     await stored.getByText('Weighing the options.').waitFor();
     expect(await stored.getByText(/Fake Chat · fake-chat/).count()).toBe(1);
+    await context.close();
+  });
+
+  it('regenerates the last reply in place', async () => {
+    await scriptProvider([{ match: { last_user: 'turn' }, text: ['Answer to a turn.'] }]);
+    const { context, page } = await openChat();
+    await send(page, 'turn 1');
+    await page.getByRole('article').last().getByText('Answer to a turn.').waitFor();
+    await expect.poll(() => liveReply(page).count()).toBe(0);
+
+    await scriptProvider([{ match: { last_user: 'turn 1' }, text: ['A second try.'] }]);
+    await page.getByRole('button', { name: 'Regenerate' }).click();
+    await page.getByRole('article').last().getByText('A second try.').waitFor();
+    await expect.poll(() => liveReply(page).count()).toBe(0);
+    expect(await page.getByRole('article').count()).toBe(1);
+    const messages = page.getByRole('list', { name: 'Messages' });
+    expect(await messages.getByText('turn 1', { exact: true }).count()).toBe(1);
+    await page.reload();
+    await goToChat(page, WIDE);
+    await page.getByRole('article').last().getByText('A second try.').waitFor();
+    expect(await page.getByRole('article').count()).toBe(1);
+    expect(await messages.getByText('turn 1', { exact: true }).count()).toBe(1);
     await context.close();
   });
 
