@@ -21,6 +21,7 @@
 #include "sections/agents.hpp"
 #include "sections/backup.hpp"
 #include "sections/brief.hpp"
+#include "sections/clipper.hpp"
 #include "sections/health.hpp"
 #include "sections/inbox.hpp"
 #include "sections/inbox_routes.hpp"
@@ -145,6 +146,7 @@ void Engine::add_daily_loop_routes(const PublishEvent& publish) {
                   services_->brief);
   add_inbox_routes(router_, store_of(stores_, "inbox_items"), services_->inbox_converters, services_->brief,
                    services_->vault, publish);
+  add_clipper_routes(router_, *services_);
   services_->brief.add(reminder_brief(*db_));
   add_brief_routes(router_, *db_, services_->brief, services_->vault, publish);
 }

@@ -1,6 +1,7 @@
 #include "sections/inbox_routes.hpp"
 
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "core/clock.hpp"
@@ -83,10 +84,8 @@ class ConvertingItems {
   std::set<std::string> ids_;
 };
 
-ApiResult convert(CollectionStore& inbox, const InboxConverters& converters,
-                  const PublishEvent& publish, const std::string& id, const std::string& target) {
-  Transaction transaction(inbox.database());
-  if (!transaction.begun()) return std::unexpected(internal_error(transaction.begun().error()));
+// The item `id` while it is still pending.
+std::expected<nlohmann::json, ApiError> pending_item(CollectionStore& inbox, const std::string& id) {
   auto item = inbox.get(id);
   if (!item) return std::unexpected(internal_error(item.error()));
   if (!*item) return std::unexpected(not_found(inbox.collection().not_found));
@@ -94,15 +93,39 @@ ApiResult convert(CollectionStore& inbox, const InboxConverters& converters,
     return std::unexpected(
         conflict({"只能流转待处理的条目。", "Only pending items can be converted."}));
   }
+  return std::move(**item);
+}
+
+// The converter of a target with slow work, after that work ran outside the transaction.
+std::expected<std::optional<InboxConverter>, ApiError> prepared_converter(
+    CollectionStore& inbox, const InboxConverters& converters, const std::string& id,
+    const std::string& target) {
+  const InboxPreparer* preparer = converters.find_preparer(target);
+  if (preparer == nullptr) return std::nullopt;
+  auto item = pending_item(inbox, id);
+  if (!item) return std::unexpected(item.error());
+  auto converter = (*preparer)(*item);
+  if (!converter) return std::unexpected(converter.error());
+  return std::move(*converter);
+}
+
+ApiResult convert(CollectionStore& inbox, const InboxConverters& converters,
+                  const PublishEvent& publish, const std::string& id, const std::string& target) {
+  auto prepared = prepared_converter(inbox, converters, id, target);
+  if (!prepared) return std::unexpected(prepared.error());
+  Transaction transaction(inbox.database());
+  if (!transaction.begun()) return std::unexpected(internal_error(transaction.begun().error()));
+  auto item = pending_item(inbox, id);
+  if (!item) return std::unexpected(item.error());
   Conversion made;
   nlohmann::json changes = {{"status", "archived"}};
   if (target != "archive") {
-    const InboxConverter* converter = converters.find(target);
+    const InboxConverter* converter = *prepared ? &**prepared : converters.find(target);
     if (converter == nullptr) {
       return std::unexpected(conflict({"该流转目标暂不可用：" + target + "。",
                                        "The conversion target " + target + " is not available."}));
     }
-    auto converted = (*converter)(**item);
+    auto converted = (*converter)(*item);
     if (!converted) return std::unexpected(converted.error());
     made = std::move(*converted);
     changes = {{"status", "processed"},
@@ -118,13 +141,9 @@ ApiResult convert(CollectionStore& inbox, const InboxConverters& converters,
   return Reply{200, std::move(**updated)};
 }
 
-// A text capture as a note in `<prefix>/Inbox/`; web addresses need the clipper.
+// A text capture as a note in `<prefix>/Inbox/` (web addresses are clipped by the clipper).
 InboxConverter clipping_converter(VaultWriter& vault) {
   return [&vault](const nlohmann::json& item) -> std::expected<Conversion, ApiError> {
-    if (item["content_type"] == "url") {
-      return std::unexpected(
-          conflict({"网页剪藏暂不可用。", "Clipping web pages is not available yet."}));
-    }
     auto where = vault.locate();
     if (!where) return std::unexpected(where.error());
     const std::string text = item["raw_content"];
