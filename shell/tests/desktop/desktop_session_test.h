@@ -54,7 +54,8 @@ class DesktopSessionTest : public ::testing::Test {
 
   // The shell, or with `page_check` the same shell carrying a page that calls the bridge.
   [[nodiscard]] static std::string program(bool page_check = false);
-  [[nodiscard]] std::map<std::string, std::string> environment() const;
+  // The environment the shell runs with.
+  [[nodiscard]] virtual std::map<std::string, std::string> environment() const;
   // Points the shell at the engine at `url` with `token` (remote mode), replacing the silent
   // server the session starts with.
   void use_remote_engine(const std::string& url, const std::string& token) const;
