@@ -5,7 +5,7 @@ import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Browser, Locator, Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './support/browser';
 import { enginePath, startEngine, type RunningEngine } from './support/engine';
 import { expectNoSidewaysScroll } from './support/layout';
@@ -14,8 +14,6 @@ import { pairedPage, PHONE, WIDE, type Viewport } from './support/paired-page';
 let browser: Browser;
 let engine: RunningEngine;
 let vault: string;
-/** Whether the engine has the daily-loop routes (brief, triage, conversion) the tests need. */
-let dailyRoutes = false;
 
 interface InboxRecord {
   id: string;
@@ -29,8 +27,6 @@ beforeAll(async () => {
   engine = await startEngine();
   vault = await mkdtemp(join(tmpdir(), 'quorvell-e2e-vault-'));
   await engine.request('PUT', '/api/v1/settings', { obsidian_vault_path: vault });
-  const probe = await fetch(`${engine.url}/api/v1/brief/today`, { headers: { Authorization: `Bearer ${engine.token}` } });
-  dailyRoutes = probe.status !== 404;
   browser = await launchChromium();
 });
 
@@ -68,13 +64,6 @@ async function triaged(id: string): Promise<InboxRecord> {
   return record!;
 }
 
-/** Until the engine has the daily-loop routes, the tests that need them wait instead of failing. */
-function needsDailyRoutes() {
-  beforeEach((context) => {
-    if (!dailyRoutes) context.skip();
-  });
-}
-
 async function screenshot(page: Page, name: string) {
   const dir = process.env.QUORVELL_SCREENSHOT_DIR;
   if (!dir) return;
@@ -83,7 +72,6 @@ async function screenshot(page: Page, name: string) {
 }
 
 describe.skipIf(enginePath() === null)('inbox against the engine', () => {
-  needsDailyRoutes();
   it('shows a capture from another channel live with its summary, and converts it to a to-do', async () => {
     const { context, page } = await openSection('inbox');
     const created = await engine.request<InboxRecord>('POST', '/api/v1/inbox', {
@@ -137,7 +125,6 @@ async function latestPending(): Promise<InboxRecord> {
 }
 
 describe.skipIf(enginePath() === null)('today against the engine', () => {
-  needsDailyRoutes();
   it('ticks a focus to-do in place and saves the evening review into the vault’s daily note', async () => {
     const todo = await engine.request<{ id: string }>('POST', '/api/v1/todos', { title: 'Call the bank about the card', priority: 0 });
     const { context, page } = await openSection('today');
@@ -186,8 +173,6 @@ describe.skipIf(enginePath() === null)('the inbox at a phone’s width', () => {
 });
 
 describe.skipIf(enginePath() === null)('today at a phone’s width, and screenshots', () => {
-  needsDailyRoutes();
-
   it('puts the counters two per row and the panels in one column, without sideways scroll', async () => {
     const { context, page } = await openSection('today', { viewport: PHONE });
     const counters = await boxesOf(page.getByRole('group', { name: "Today's numbers" }).getByRole('button'));
