@@ -119,7 +119,8 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
                                                                                .ids = ids_,
                                                                                .publish = publish,
                                                                                .environment = environment,
-                                                                               .home = config_.home});
+                                                                               .home = config_.home,
+                                                                               .vault = services_->vault});
   if (auto started = agents_->start(); !started) return std::unexpected(started.error());
   add_agent_routes(router_, *agents_);
   return {};

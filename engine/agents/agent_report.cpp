@@ -50,7 +50,7 @@ std::string entry_section(const nlohmann::json& entry) {
 
 }  // namespace
 
-std::string report_file_name(const std::string& title, const std::string& id) {
+std::string report_file_stem(const std::string& title, const std::string& id) {
   std::string slug;
   std::size_t characters = 0;
   bool pending_dash = false;
@@ -71,7 +71,7 @@ std::string report_file_name(const std::string& title, const std::string& id) {
     at += length;
   }
   if (slug.empty()) slug = "agent";
-  return slug + "-" + id.substr(0, 8) + ".md";
+  return slug + "-" + id.substr(0, 8);
 }
 
 std::string session_report(const nlohmann::json& session, const ReportParts& parts) {

@@ -6,10 +6,10 @@
 
 namespace quorvell::engine::agents {
 
-// The note name of a session's report: "<slug>-<first 8 of id>.md", the slug made of the
-// title's letters, digits, CJK characters, "-" and "_" (other runs become one "-"), at most 60
-// characters, "agent" when nothing is left.
-[[nodiscard]] std::string report_file_name(const std::string& title, const std::string& id);
+// The note name of a session's report without ".md": "<slug>-<first 8 of id>", the slug made of
+// the title's letters, digits, CJK characters, "-" and "_" (other runs become one "-"), at most
+// 60 characters, "agent" when nothing is left.
+[[nodiscard]] std::string report_file_stem(const std::string& title, const std::string& id);
 
 // What a session's report holds besides the session itself.
 struct ReportParts {

@@ -5,7 +5,7 @@
 #include "api/collection.hpp"
 #include "core/clock.hpp"
 #include "core/utf8.hpp"
-#include "vault/note_writer.hpp"
+#include "vault/vault_writer.hpp"
 
 namespace quorvell::engine::agents {
 
@@ -89,18 +89,25 @@ ApiResult AgentService::export_note(const std::string& id, std::string_view lang
     if (auto record = git_.diff(folder); record) parts.changed_files = record->changed_files;
     parts.diff_stat = git_.diff_stat(folder);
   }
-  const VaultNote note{.folder = "Agents",
-                       .file_name = report_file_name(current->value("title", ""), id),
-                       .content = session_report(*current, parts),
-                       .replace = true};
-  auto rel_path = write_vault_note(context_.db, context_.publish, note);
-  if (!rel_path) return std::unexpected(rel_path.error());
+  auto where = context_.vault.locate();
+  if (!where) return std::unexpected(where.error());
+  const std::string title = current->value("title", "");
+  const NoteDraft draft{.folder = "Agents",
+                        .file_stem = report_file_stem(title, id),
+                        .title = title,
+                        .doc_type = "agent-session",
+                        .tags = {"agent"}};
+  const std::string report = session_report(*current, parts);
+  // A re-export replaces the session's report.
+  auto written = context_.vault.replace(*where, draft, [&report](const std::string&) { return report; });
+  if (!written) return std::unexpected(written.error());
+  const std::string& rel_path = written->rel_path;
   const Localized exported{"报告已导出：", "Report exported: "};
-  if (auto added = log_.add(id, "export", exported.pick(language) + *rel_path, {{"rel_path", *rel_path}}); !added) {
+  if (auto added = log_.add(id, "export", exported.pick(language) + rel_path, {{"rel_path", rel_path}}); !added) {
     return std::unexpected(internal_error(added.error()));
   }
   announce(id, current->value("status", ""));
-  return Reply{200, {{"rel_path", *rel_path}}};
+  return Reply{200, {{"rel_path", rel_path}}};
 }
 
 }  // namespace quorvell::engine::agents

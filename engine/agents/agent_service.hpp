@@ -21,6 +21,7 @@
 #include "api/live_event.hpp"
 #include "core/config.hpp"
 #include "storage/collection_store.hpp"
+#include "vault/vault_writer.hpp"
 
 namespace quorvell::engine::agents {
 
@@ -32,6 +33,8 @@ struct AgentServiceContext {
   PublishEvent publish;
   EnvironmentLookup environment;
   std::filesystem::path home;
+  // Where session reports are exported.
+  VaultWriter& vault;
 };
 
 // The coding-agent sessions: tools found on the machine, sessions on workspace folders,

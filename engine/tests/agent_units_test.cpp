@@ -150,9 +150,9 @@ TEST(OutputCleaner, StripsControlSequencesAndRepairsUtf8AcrossChunks) {
 }
 
 TEST(AgentReport, NamesAndFencesHoldWhatTheyCarry) {
-  EXPECT_EQ(report_file_name("Fix the login/../page 修复!", "01jabcdefghxyz"), "Fix-the-login-page-修复-01jabcde.md");
-  EXPECT_EQ(report_file_name("../../..", "01jabcdefghxyz"), "agent-01jabcde.md");
-  EXPECT_EQ(report_file_name(std::string(100, 'x'), "01jabcdefghxyz"), std::string(60, 'x') + "-01jabcde.md");
+  EXPECT_EQ(report_file_stem("Fix the login/../page 修复!", "01jabcdefghxyz"), "Fix-the-login-page-修复-01jabcde");
+  EXPECT_EQ(report_file_stem("../../..", "01jabcdefghxyz"), "agent-01jabcde");
+  EXPECT_EQ(report_file_stem(std::string(100, 'x'), "01jabcdefghxyz"), std::string(60, 'x') + "-01jabcde");
   EXPECT_EQ(code_fence("plain"), "```");
   EXPECT_EQ(code_fence("has ````` inside"), "``````");
 }

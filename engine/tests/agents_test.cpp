@@ -540,10 +540,14 @@ TEST_F(AgentsTest, ExportWritesInsideTheVaultOnly) {
 
   const auto outside = folder("outside");
   fs::create_directory_symlink(outside, vault / "Escape");
-  for (const char* prefix : {"../outside", "Escape", "/tmp"}) {
+  for (const char* prefix : {"../outside", "Escape"}) {
     settings({{"obsidian_managed_prefix", prefix}});
     EXPECT_EQ(call(verb::post, "/sessions/" + id + "/export-note").status, 409u) << prefix;
   }
+  // A prefix is always a folder of the vault, written with a leading "/" or not.
+  settings({{"obsidian_managed_prefix", "/tmp"}});
+  EXPECT_EQ(call(verb::post, "/sessions/" + id + "/export-note").json()["rel_path"],
+            "tmp/Agents/Fix-login-" + id.substr(0, 8) + ".md");
   EXPECT_TRUE(fs::is_empty(outside));
   bool announced = false;
   for (int read = 0; read < 20 && !announced; ++read) {
