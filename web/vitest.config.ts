@@ -9,6 +9,9 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['core/**/*.test.{ts,tsx}', 'modules/**/*.test.{ts,tsx}', 'scripts/**/*.test.ts'],
     setupFiles: ['./vitest.setup.ts'],
+    // Component tests type and click through whole forms; on a busy two-core machine a few take
+    // longer than the default five seconds without anything being wrong.
+    testTimeout: 20_000,
     ...reportersFor('unit'),
   },
 });
