@@ -101,7 +101,9 @@ std::string review_markdown(const std::string& date, const nlohmann::json& answe
   }
   text += answer_line(english ? "Tomorrow's top priority" : "明天最重要的事",
                       answers["tomorrow_top_priority"]);
-  if (answers["extra_notes"] != "") text += "\n" + answers["extra_notes"].get<std::string>() + "\n";
+  // Appended piece by piece: GCC 12 misreads "\n" + text at -O3 as an overlapping copy.
+  if (answers["extra_notes"] != "")
+    text.append("\n").append(answers["extra_notes"].get<std::string>()).append("\n");
   for (const auto& section : sections) {
     text += "\n### " + section.heading + "\n\n";
     if (section.lines.empty()) text += english ? "- (none)\n" : "- （无）\n";
