@@ -1,7 +1,7 @@
 // The today cockpit and the inbox in chromium against the real engine: a capture from another
 // channel arrives live with its summary and becomes a to-do; a focus to-do is ticked and the
-// evening review lands in a temporary vault; both pages at a phone's width; screenshots on request.
-import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
+// evening review lands in a temporary vault; both pages at a phone's width; screenshots to judge.
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Browser, Locator, Page } from 'playwright-core';
@@ -10,6 +10,7 @@ import { launchChromium } from './support/browser';
 import { enginePath, startEngine, type RunningEngine } from './support/engine';
 import { expectNoSidewaysScroll } from './support/layout';
 import { pairedPage, PHONE, WIDE, type Viewport } from './support/paired-page';
+import { saveScreenshot, screenshotDir } from './support/screenshot';
 
 let browser: Browser;
 let engine: RunningEngine;
@@ -62,13 +63,6 @@ async function triaged(id: string): Promise<InboxRecord> {
     })
     .toBeTruthy();
   return record!;
-}
-
-async function screenshot(page: Page, name: string) {
-  const dir = process.env.QUORVELL_SCREENSHOT_DIR;
-  if (!dir) return;
-  await mkdir(dir, { recursive: true });
-  await page.screenshot({ path: join(dir, `${name}.png`), fullPage: true });
 }
 
 describe.skipIf(enginePath() === null)('inbox against the engine', () => {
@@ -185,18 +179,19 @@ describe.skipIf(enginePath() === null)('today at a phone’s width, and screensh
     await context.close();
   });
 
-  it('takes screenshots of today (wide and phone, two themes) and the inbox when asked', async () => {
-    if (!process.env.QUORVELL_SCREENSHOT_DIR) return;
+  it('takes screenshots of today (wide and phone, two themes) and the inbox', async () => {
+    if (!screenshotDir()) return;
     for (const theme of ['default', 'light']) {
       // Tall windows, so one picture holds the whole page: the main column scrolls, not the page.
       for (const viewport of [{ ...WIDE, height: 1500 }, { ...PHONE, height: 2600 }]) {
         const layout = viewport.width === WIDE.width ? 'wide' : 'phone';
         const today = await openSection('today', { viewport, theme });
-        await screenshot(today.page, `today-${layout}-${theme}`);
+        await saveScreenshot(today.page, `today-${layout}-${theme}`);
         await today.context.close();
+        if (theme !== 'default') continue;
         const inbox = await openSection('inbox', { viewport, theme });
         await inbox.page.getByRole('article').first().waitFor();
-        await screenshot(inbox.page, `inbox-${layout}-${theme}`);
+        await saveScreenshot(inbox.page, `inbox-${layout}-${theme}`);
         await inbox.context.close();
       }
     }
