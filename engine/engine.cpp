@@ -84,6 +84,7 @@ std::expected<std::unique_ptr<Engine>, std::string> Engine::start(const EngineCo
   engine->listener_ = std::move(*listener);
   if (auto built = engine->build_routes(environment); !built) return std::unexpected(built.error());
   engine->services_->scheduler.start();
+  engine->services_->inbox_triage->start();
   engine->listener_->run();
   return engine;
 }
@@ -145,7 +146,9 @@ void Engine::add_daily_loop_routes(const PublishEvent& publish) {
   add_reminder_routes(router_, *services_->reminders);
   add_todo_routes(router_, store_of(stores_, "todos"), *services_->reminders, services_->inbox_converters,
                   services_->brief);
-  add_inbox_routes(router_, store_of(stores_, "inbox_items"), services_->inbox_converters, services_->brief,
+  auto inbox = store_of(stores_, "inbox_items");
+  services_->inbox_triage = std::make_unique<InboxTriageWorker>(inbox, services_->llm, services_->gateway, publish);
+  add_inbox_routes(router_, inbox, *services_->inbox_triage, services_->inbox_converters, services_->brief,
                    services_->vault, publish);
   add_clipper_routes(router_, *services_);
   services_->brief.add(reminder_brief(*db_));
@@ -155,7 +158,10 @@ void Engine::add_daily_loop_routes(const PublishEvent& publish) {
 void Engine::run(unsigned threads) { loops_.run(threads); }
 
 void Engine::stop() {
-  if (services_) services_->scheduler.stop();
+  if (services_) {
+    services_->scheduler.stop();
+    if (services_->inbox_triage) services_->inbox_triage->stop();
+  }
   if (listener_) listener_->stop();
   loops_.stop();
   // Runs end after the loops, so no request starts another meanwhile.

@@ -10,6 +10,7 @@
 #include "registries/inbox_converters.hpp"
 #include "reminders/reminder_scheduler.hpp"
 #include "reminders/reminder_service.hpp"
+#include "sections/inbox_triage_worker.hpp"
 #include "storage/database.hpp"
 #include "vault/vault_writer.hpp"
 
@@ -29,8 +30,9 @@ struct EngineServices {
   std::shared_ptr<llm::ModelGateway> gateway;
   VaultWriter vault;
   ReminderScheduler scheduler;
-  // Made once the reminders' store exists.
+  // Made once the reminders' and the inbox's stores exist.
   std::unique_ptr<ReminderService> reminders;
+  std::unique_ptr<InboxTriageWorker> inbox_triage;
   InboxConverters inbox_converters;
   BriefContributors brief;
 };

@@ -69,6 +69,15 @@ std::expected<nlohmann::json, std::string> LlmServices::routes_answer() const {
   return answer;
 }
 
+std::expected<bool, std::string> LlmServices::feature_served(std::string_view feature) const {
+  auto routes = routes_answer();
+  if (!routes) return std::unexpected(routes.error());
+  for (const auto& route : *routes) {
+    if (route["feature"] == feature) return route["enabled"] == true && route["effective_model"].is_string();
+  }
+  return false;
+}
+
 std::expected<nlohmann::json, std::string> LlmServices::active_default() const {
   auto all = providers.providers();
   if (!all) return std::unexpected(all.error());

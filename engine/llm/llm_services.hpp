@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "core/calendar.hpp"
 #include "core/record_id.hpp"
@@ -31,6 +32,8 @@ class LlmServices {
   [[nodiscard]] std::expected<nlohmann::json, std::string> failover_state() const;
   // Every route with its names and the model that serves it now.
   [[nodiscard]] std::expected<nlohmann::json, std::string> routes_answer() const;
+  // Whether calls of `feature` go to a model now: its route is on and a usable model serves it.
+  [[nodiscard]] std::expected<bool, std::string> feature_served(std::string_view feature) const;
   // {configured, provider_id, provider_name, model}.
   [[nodiscard]] std::expected<nlohmann::json, std::string> active_default() const;
   // `text` with every stored key replaced by its mask.

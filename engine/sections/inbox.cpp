@@ -30,8 +30,10 @@ Collection inbox_collection() {
       {.name = "triage_model", .access = FieldAccess::engine_only},
       {.name = "triage_state", .nullable = false, .default_value = "none", .access = FieldAccess::engine_only},
   };
-  // A capture is sorted as it is stored (sections/inbox_routes.hpp).
+  // A capture is sorted as it is stored, and an edit ends its wait for the model
+  // (sections/inbox_routes.hpp).
   inbox.operations.create = false;
+  inbox.operations.update = false;
   inbox.filters = {{.parameter = "status", .field = "status"}};
   inbox.search = SearchSpec{.list = "inbox",
                             .title_fields = {"ai_summary", "raw_content"},

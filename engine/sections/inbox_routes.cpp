@@ -19,12 +19,6 @@ using boost::beast::http::verb;
 constexpr std::size_t kReviewedCaptures = 20;
 constexpr std::size_t kCaptureLine = 80;
 
-const std::vector<std::string>& target_types() {
-  static const std::vector<std::string> targets = {
-      "todo", "obsidian_clipping", "invest_event", "biz_project", "software", "archive"};
-  return targets;
-}
-
 const std::vector<Field>& capture_options() {
   static const std::vector<Field> options = {
       {.name = "auto_triage",
@@ -41,30 +35,64 @@ const std::vector<Field>& capture_options() {
 
 const std::vector<Field>& convert_fields() {
   static const std::vector<Field> fields = {
-      {.name = "target_type", .required = true, .nullable = false, .choices = target_types()},
+      {.name = "target_type", .required = true, .nullable = false, .choices = inbox_target_types()},
   };
   return fields;
 }
 
-ApiResult capture(CollectionStore& inbox, const PublishEvent& publish, const ApiRequest& request) {
+// The rules' triage of a capture's values; queued for the model as well when one is routed.
+void triage_by_rules_into(nlohmann::json& values, bool queue_for_model) {
+  const Triage triage = triage_by_rules(values["raw_content"]);
+  if (values["ai_summary"].is_null()) values["ai_summary"] = triage.summary;
+  values["ai_suggested_type"] = triage.suggested_type;
+  values["ai_priority"] = triage.priority;
+  values["triage_source"] = "local_rules";
+  values["triage_state"] = queue_for_model ? "queued" : "done";
+}
+
+ApiResult capture(CollectionStore& inbox, InboxTriageWorker& triage, const PublishEvent& publish,
+                  const ApiRequest& request) {
   auto body = json_object_body(request);
   if (!body) return std::unexpected(body.error());
   auto options = validate_new_record(capture_options(), *body);
   if (!options) return std::unexpected(options.error());
   auto values = validate_new_record(inbox.collection().fields, *body);
   if (!values) return std::unexpected(values.error());
-  if ((*options)["auto_triage"] == true) {
-    const Triage triage = triage_by_rules((*values)["raw_content"]);
-    if ((*values)["ai_summary"].is_null()) (*values)["ai_summary"] = triage.summary;
-    (*values)["ai_suggested_type"] = triage.suggested_type;
-    (*values)["ai_priority"] = triage.priority;
-    (*values)["triage_source"] = "local_rules";
-    (*values)["triage_state"] = "done";
-  }
+  const bool queued = (*options)["auto_triage"] == true && triage.model_routed();
+  if ((*options)["auto_triage"] == true) triage_by_rules_into(*values, queued);
   auto record = inbox.insert(*values);
   if (!record) return std::unexpected(internal_error(record.error()));
-  publish("inbox.created", {{"id", (*record)["id"]}});
+  const std::string id = (*record)["id"];
+  publish("inbox.created", {{"id", id}});
+  if (queued && (*options)["async_triage"] == true) triage.enqueue(id);
+  if (queued && (*options)["async_triage"] == false) {
+    triage.triage_now(id);
+    auto triaged = inbox.get(id);
+    if (!triaged) return std::unexpected(internal_error(triaged.error()));
+    if (*triaged) record = std::move(**triaged);
+  }
   return Reply{201, std::move(*record)};
+}
+
+// An edit of an item; one the model has yet to sort stops waiting, so the answer never
+// overwrites what the user wrote.
+ApiResult edit(CollectionStore& inbox, const PublishEvent& publish, const ApiRequest& request) {
+  auto body = json_object_body(request);
+  if (!body) return std::unexpected(body.error());
+  auto changes = validate_changes(inbox.collection().fields, *body);
+  if (!changes) return std::unexpected(changes.error());
+  const std::string id = request.params.at("id");
+  Transaction transaction(inbox.database());
+  if (!transaction.begun()) return std::unexpected(internal_error(transaction.begun().error()));
+  auto item = inbox.get(id);
+  if (!item) return std::unexpected(internal_error(item.error()));
+  if (!*item) return std::unexpected(not_found(inbox.collection().not_found));
+  if ((**item)["triage_state"] == "queued" && !changes->empty()) (*changes)["triage_state"] = "done";
+  auto updated = inbox.update(id, *changes);
+  if (!updated) return std::unexpected(internal_error(updated.error()));
+  if (auto committed = transaction.commit(); !committed) return std::unexpected(internal_error(committed.error()));
+  publish("inbox.updated", {{"id", id}});
+  return Reply{200, std::move(**updated)};
 }
 
 // Items being converted right now: a second request for one of them is refused at once.
@@ -203,14 +231,16 @@ BriefContributor inbox_brief(std::shared_ptr<CollectionStore> inbox) {
 
 }  // namespace
 
-void add_inbox_routes(Router& router, std::shared_ptr<CollectionStore> inbox,
+void add_inbox_routes(Router& router, std::shared_ptr<CollectionStore> inbox, InboxTriageWorker& triage,
                       InboxConverters& converters, BriefContributors& brief, VaultWriter& vault,
                       PublishEvent publish) {
   converters.add("obsidian_clipping", clipping_converter(vault));
   brief.add(inbox_brief(inbox));
-  router.add(verb::post, "/api/v1/inbox", [inbox, publish](const ApiRequest& request) {
-    return capture(*inbox, publish, request);
+  router.add(verb::post, "/api/v1/inbox", [inbox, &triage, publish](const ApiRequest& request) {
+    return capture(*inbox, triage, publish, request);
   });
+  router.add(verb::patch, "/api/v1/inbox/{id}",
+             [inbox, publish](const ApiRequest& request) { return edit(*inbox, publish, request); });
   auto converting = std::make_shared<ConvertingItems>();
   router.add(verb::post, "/api/v1/inbox/{id}/convert",
              [inbox, &converters, publish, converting](const ApiRequest& request) -> ApiResult {

@@ -93,6 +93,12 @@ std::string first_sentence(const std::string& text) {
 
 }  // namespace
 
+const std::vector<std::string>& inbox_target_types() {
+  static const std::vector<std::string> targets = {"todo",        "obsidian_clipping", "invest_event",
+                                                   "biz_project", "software",          "archive"};
+  return targets;
+}
+
 Triage triage_by_rules(const std::string& raw_content) {
   const std::string lower = lower_ascii(raw_content);
   Triage triage;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quorvell::engine {
 
@@ -11,6 +12,9 @@ struct Triage {
   std::string suggested_type;
   int priority = 2;
 };
+
+// The six `target_type` values an item converts to, in the order the page shows them.
+[[nodiscard]] const std::vector<std::string>& inbox_target_types();
 
 // Triage by the local rules: a table of Chinese and English keywords picks the target; without
 // a match, a URL or a text over 200 characters is a clipping, anything else a to-do. Urgency
