@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { AboutPage } from './about-page';
 
-export default function AboutSection() {
-  return <SectionPlaceholder sectionId="about" />;
+export default function AboutSection({ health }: SectionProps) {
+  return <AboutPage health={health} />;
 }
