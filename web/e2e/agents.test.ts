@@ -83,10 +83,12 @@ async function agentsPage(viewport = WIDE, theme = 'default'): Promise<Page> {
   const page = await context.newPage();
   await page.goto(engine.url);
   // The phone's bottom bar names the section "Agents", followed by the count of held instructions.
+  // Only the frame's own navigation: the today page links to the section too.
+  const sections = page.getByRole('navigation', { name: 'Quorvell' });
   const nav =
     viewport === PHONE
-      ? page.getByRole('navigation', { name: 'Quorvell' }).getByRole('button', { name: /^Agents/ })
-      : page.getByRole('button', { name: 'Dev Agents' });
+      ? sections.getByRole('button', { name: /^Agents/ })
+      : sections.getByRole('button', { name: 'Dev Agents' });
   await nav.click();
   await page.getByRole('heading', { name: /^Dev Agent Hub/ }).waitFor();
   return page;
