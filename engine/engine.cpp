@@ -21,6 +21,7 @@
 #include "sections/agents.hpp"
 #include "sections/backup.hpp"
 #include "sections/brief.hpp"
+#include "sections/chat/chat_routes.hpp"
 #include "sections/clipper.hpp"
 #include "sections/health.hpp"
 #include "sections/inbox.hpp"
@@ -115,6 +116,10 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
   add_search_route(router_, *db_, stores_);
   add_test_push_route(router_, *db_, publish, [state = state_] { return state->socket_count(); });
   add_llm_routes(router_, services_->llm, services_->gateway, publish);
+  if (auto chat = add_chat_routes(router_, {*db_, ids_, services_->llm, services_->gateway, services_->vault, publish});
+      !chat) {
+    return std::unexpected("preparing the chat: " + chat.error());
+  }
   agents_ = std::make_unique<agents::AgentService>(agents::AgentServiceContext{.db = *db_,
                                                                                .sessions = *store_of(stores_, "agent_sessions"),
                                                                                .ids = ids_,

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "api/event_sink.hpp"
 #include "core/localized.hpp"
 
 namespace quorvell::engine {
@@ -35,11 +36,13 @@ struct ApiError {
 };
 
 // A successful answer: 204 sends no body, every other status sends `body` as JSON, or
-// `body_text` instead when set (an answer kept already serialized).
+// `body_text` instead when set (an answer kept already serialized), or, when `events` is set,
+// a 200 event stream that `events` produces.
 struct Reply {
   unsigned status = 200;
   nlohmann::json body = nlohmann::json::object();
   std::shared_ptr<const std::string> body_text = nullptr;
+  EventProducer events = nullptr;
 };
 
 using ApiResult = std::expected<Reply, ApiError>;

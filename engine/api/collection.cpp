@@ -1,6 +1,7 @@
 #include "api/collection.hpp"
 
 #include <algorithm>
+#include <sstream>
 
 #include "core/utf8.hpp"
 
@@ -51,6 +52,28 @@ std::pair<std::string, std::string> type_names(FieldType type) {
   return {"", ""};
 }
 
+std::string number_text(double number) {
+  std::ostringstream text;
+  text << number;
+  return text.str();
+}
+
+// The number when it lies within the field's bounds.
+std::expected<nlohmann::json, ApiError> bounded(const Field& field, nlohmann::json value) {
+  const double number = value.get<double>();
+  if ((field.min_value && number < *field.min_value) || (field.max_value && number > *field.max_value)) {
+    const std::string low = field.min_value ? number_text(*field.min_value) : "";
+    const std::string high = field.max_value ? number_text(*field.max_value) : "";
+    if (field.min_value && field.max_value) {
+      return std::unexpected(field_error(field, "必须在 " + low + " 到 " + high + " 之间。",
+                                         "must be between " + low + " and " + high + "."));
+    }
+    if (field.min_value) return std::unexpected(field_error(field, "不能小于 " + low + "。", "must be at least " + low + "."));
+    return std::unexpected(field_error(field, "不能大于 " + high + "。", "must be at most " + high + "."));
+  }
+  return value;
+}
+
 // The value to store for one sent field, or the reason it is refused.
 std::expected<nlohmann::json, ApiError> checked_value(const Field& field, nlohmann::json value) {
   if (value.is_null()) {
@@ -61,6 +84,7 @@ std::expected<nlohmann::json, ApiError> checked_value(const Field& field, nlohma
     auto [zh, en] = type_names(field.type);
     return std::unexpected(field_error(field, "必须是" + zh + "。", "must be " + en + "."));
   }
+  if (field.type == FieldType::integer || field.type == FieldType::number) return bounded(field, std::move(value));
   if (field.type != FieldType::text) return value;
   std::string text = value.get<std::string>();
   if (field.trim) text = trim_blanks(text);

@@ -30,6 +30,9 @@ struct Field {
   std::vector<std::string> choices = {};
   // Longest text accepted, in characters.
   std::size_t max_length = 200;
+  // Smallest and largest number accepted, for integer and number fields.
+  std::optional<double> min_value = std::nullopt;
+  std::optional<double> max_value = std::nullopt;
   // Surrounding blanks are removed before checking and storing.
   bool trim = false;
   FieldAccess access = FieldAccess::writable;

@@ -7,6 +7,7 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <chrono>
 
+#include "net/event_stream_writer.hpp"
 #include "net/fail.hpp"
 #include "net/websocket_session.hpp"
 
@@ -31,12 +32,13 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket&& socket,
                          std::shared_ptr<const HttpHandler> handler,
                          std::shared_ptr<SharedState> state,
                          boost::asio::thread_pool::executor_type waiting,
-                         boost::asio::thread_pool::executor_type outbound)
+                         boost::asio::thread_pool::executor_type outbound, std::stop_token stopping)
     : stream_(std::move(socket)),
       handler_(std::move(handler)),
       state_(std::move(state)),
       waiting_(std::move(waiting)),
-      outbound_(std::move(outbound)) {}
+      outbound_(std::move(outbound)),
+      stopping_(std::move(stopping)) {}
 
 void HttpSession::run() {
   boost::asio::dispatch(stream_.get_executor(),
@@ -84,7 +86,7 @@ void HttpSession::on_read(beast::error_code ec, std::size_t) {
   if (ec) return fail(ec, "read");
   if (beast::websocket::is_upgrade(parser_->get())) return upgrade();
   switch (handler_->pace_of(parser_->get())) {
-    case Pace::quick: return send(handler_->handle(parser_->get()));
+    case Pace::quick: return answer(handler_->handle(parser_->get()));
     case Pace::may_wait: return answer_off_the_loop(waiting_);
     case Pace::outbound: return answer_off_the_loop(outbound_);
   }
@@ -93,11 +95,17 @@ void HttpSession::on_read(beast::error_code ec, std::size_t) {
 void HttpSession::answer_off_the_loop(const boost::asio::thread_pool::executor_type& workers) {
   // Nothing else touches the session meanwhile: no read is pending until the answer is sent.
   boost::asio::post(workers, [self = shared_from_this()] {
-    auto response = self->handler_->handle(self->parser_->get());
-    boost::asio::post(
-        self->stream_.get_executor(),
-        [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
+    auto reply = self->handler_->handle(self->parser_->get());
+    boost::asio::post(self->stream_.get_executor(),
+                      [self, reply = std::move(reply)]() mutable { self->answer(std::move(reply)); });
   });
+}
+
+void HttpSession::answer(HttpAnswer reply) {
+  if (!reply.events) return send(std::move(reply.response));
+  stream_.expires_never();
+  std::make_shared<EventStreamWriter>(stream_.release_socket(), outbound_, stopping_)
+      ->run(std::move(reply.response), std::move(reply.events));
 }
 
 void HttpSession::upgrade() {

@@ -7,6 +7,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "net/shared_state.hpp"
 #include "web/http_handler.hpp"
@@ -14,7 +15,8 @@
 namespace quorvell::engine {
 
 // One HTTP/1.1 connection with keep-alive: reads a request under a deadline, answers it (one
-// write in flight), and hands the socket to a WebSocketSession on an upgrade to /api/v1/ws.
+// write in flight), and hands the socket to a WebSocketSession on an upgrade to /api/v1/ws, or
+// to an EventStreamWriter when a route answers with an event stream.
 // Requests whose answer may wait are answered on `waiting`'s threads, off the event loop;
 // those that wait on a model provider on `outbound`'s.
 // Bodies past their limit are answered with 413; the connection is then closed after reading
@@ -23,7 +25,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(boost::asio::ip::tcp::socket&& socket, std::shared_ptr<const HttpHandler> handler,
               std::shared_ptr<SharedState> state, boost::asio::thread_pool::executor_type waiting,
-              boost::asio::thread_pool::executor_type outbound);
+              boost::asio::thread_pool::executor_type outbound, std::stop_token stopping);
 
   void run();
 
@@ -34,6 +36,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void upgrade();
   void answer_off_the_loop(const boost::asio::thread_pool::executor_type& workers);
   void send(HttpResponse response);
+  void answer(HttpAnswer reply);
   void on_write(bool keep_alive, boost::beast::error_code ec, std::size_t bytes);
   void close();
   void drain(boost::beast::error_code ec, std::size_t bytes);
@@ -45,6 +48,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::shared_ptr<SharedState> state_;
   boost::asio::thread_pool::executor_type waiting_;
   boost::asio::thread_pool::executor_type outbound_;
+  std::stop_token stopping_;
   HttpResponse response_;
   std::size_t drained_ = 0;
 };

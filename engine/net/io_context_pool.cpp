@@ -53,6 +53,7 @@ void IoContextPool::run(unsigned threads) {
 void IoContextPool::stop() {
   std::lock_guard lock(mutex_);
   stopped_ = true;
+  stopping_.request_stop();
   for (auto& loop : loops_) loop.context->stop();
 }
 

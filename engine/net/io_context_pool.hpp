@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 namespace quorvell::engine {
@@ -44,6 +45,9 @@ class IoContextPool {
     return outbound_.get_executor();
   }
 
+  // Stopped by stop(): work that outlives a request (an event stream's producer) ends on it.
+  [[nodiscard]] std::stop_token stopping() const { return stopping_.get_token(); }
+
   // Runs `threads` loops (at least one), the first on the calling thread, until stop().
   void run(unsigned threads);
   // Makes run() return; safe from any thread, also before run().
@@ -62,6 +66,7 @@ class IoContextPool {
   boost::asio::io_context* first_;
   std::size_t next_ = 0;
   bool stopped_ = false;
+  std::stop_source stopping_;
   // Declared after the loops so that it is joined first: a finishing job may still post its
   // answer to a loop.
   boost::asio::thread_pool waiting_{kWaitingThreads};

@@ -64,7 +64,7 @@ void Listener::on_accept(boost::beast::error_code ec, tcp::socket socket) {
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     std::make_shared<HttpSession>(std::move(socket), handler_, state_, loops_.waiting_executor(),
-                                  loops_.outbound_executor())
+                                  loops_.outbound_executor(), loops_.stopping())
         ->run();
   }
   do_accept();

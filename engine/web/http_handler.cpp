@@ -50,6 +50,17 @@ HttpResponse preflight(const HttpRequest& request) {
   return response;
 }
 
+// The head of an event stream: sent chunked, never cached, and the connection closes after it.
+HttpResponse event_stream_head(const HttpRequest& request) {
+  HttpResponse response = empty_response(request, http::status::ok);
+  response.set(http::field::content_type, "text/event-stream; charset=utf-8");
+  response.set(http::field::cache_control, "no-cache");
+  response.keep_alive(false);
+  response.chunked(true);
+  add_cors(request, response);
+  return response;
+}
+
 }  // namespace
 
 std::uint64_t body_limit_for(std::string_view content_type) {
@@ -76,12 +87,12 @@ bool HttpHandler::token_accepted(const HttpRequest& request, const Target& targe
   return parameter != target.query.end() && token_matches(parameter->second, token_);
 }
 
-HttpResponse HttpHandler::handle(const HttpRequest& request) const {
-  if (request.method() == http::verb::options) return preflight(request);
+HttpAnswer HttpHandler::handle(const HttpRequest& request) const {
+  if (request.method() == http::verb::options) return {preflight(request)};
   auto target = parse_target({request.target().data(), request.target().size()});
-  if (!target) return error_response(request, 400, {"请求地址无效。", "The request address is malformed."});
+  if (!target) return {error_response(request, 400, {"请求地址无效。", "The request address is malformed."})};
   if (target->path.starts_with("/api/")) return handle_api(request, std::move(*target));
-  return handle_page(request, *target);
+  return {handle_page(request, *target)};
 }
 
 Pace HttpHandler::pace_of(const HttpRequest& request) const {
@@ -91,9 +102,9 @@ Pace HttpHandler::pace_of(const HttpRequest& request) const {
   return router_.pace_of(request.method(), target->path);
 }
 
-HttpResponse HttpHandler::handle_api(const HttpRequest& request, Target target) const {
+HttpAnswer HttpHandler::handle_api(const HttpRequest& request, Target target) const {
   if (target.path != "/api/v1/health" && !token_accepted(request, target)) {
-    return error_response(request, 401, {"缺少或无效的访问令牌。", "Missing or invalid access token."});
+    return {error_response(request, 401, {"缺少或无效的访问令牌。", "Missing or invalid access token."})};
   }
   ApiRequest api;
   api.method = request.method();
@@ -103,10 +114,11 @@ HttpResponse HttpHandler::handle_api(const HttpRequest& request, Target target) 
   api.content_type = std::string(request[http::field::content_type]);
   api.accept_language = std::string(request[http::field::accept_language]);
   auto result = router_.dispatch(std::move(api));
-  if (!result) return error_response(request, result.error().status, result.error().message);
+  if (!result) return {error_response(request, result.error().status, result.error().message)};
+  if (result->events) return {event_stream_head(request), std::move(result->events)};
   auto response = json_response(request, *result);
   add_cors(request, response);
-  return response;
+  return {response};
 }
 
 HttpResponse HttpHandler::handle_page(const HttpRequest& request, const Target& target) const {

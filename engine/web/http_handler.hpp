@@ -22,6 +22,13 @@ inline constexpr std::uint64_t kUploadBodyLimit = 64u << 20;
 // The body limit for a request with this Content-Type.
 [[nodiscard]] std::uint64_t body_limit_for(std::string_view content_type);
 
+// A response, or, when `events` is set, the head of an event stream that `events` produces
+// (the socket then leaves the request-and-answer loop).
+struct HttpAnswer {
+  HttpResponse response;
+  EventProducer events = nullptr;
+};
+
 // Turns one HTTP request into its response: CORS preflight, the token check for /api/
 // (all but health), the API routes, and the page's files for everything else. Never throws.
 class HttpHandler {
@@ -29,7 +36,7 @@ class HttpHandler {
   HttpHandler(const Router& router, std::string token, StaticFiles files)
       : router_(router), token_(std::move(token)), files_(std::move(files)) {}
 
-  [[nodiscard]] HttpResponse handle(const HttpRequest& request) const;
+  [[nodiscard]] HttpAnswer handle(const HttpRequest& request) const;
 
   // Where handle() may run for this request: quick when it answers without waiting on the
   // disk or another service (preflights, page files, malformed targets, quick routes), so that
@@ -40,7 +47,7 @@ class HttpHandler {
   [[nodiscard]] bool token_accepted(const HttpRequest& request, const Target& target) const;
 
  private:
-  [[nodiscard]] HttpResponse handle_api(const HttpRequest& request, Target target) const;
+  [[nodiscard]] HttpAnswer handle_api(const HttpRequest& request, Target target) const;
   [[nodiscard]] HttpResponse handle_page(const HttpRequest& request, const Target& target) const;
 
   const Router& router_;

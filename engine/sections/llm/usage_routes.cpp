@@ -75,10 +75,6 @@ void add_llm_usage_routes(Router& router, const std::shared_ptr<llm::LlmServices
     publish("llm.pruned", {{"id", "usage"}, {"deleted", *deleted}});
     return Reply{200, {{"deleted", *deleted}}};
   });
-  // The chat history's overview until conversations are stored: none yet.
-  router.add(verb::get, "/api/v1/chat/conversations", [](const ApiRequest&) -> ApiResult {
-    return Reply{200, nlohmann::json::array()};
-  }, Pace::quick);
 }
 
 }  // namespace quorvell::engine
