@@ -5,7 +5,7 @@ import { mkdir } from 'node:fs/promises';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './support/browser';
 import { enginePath, startEngine, type RunningEngine } from './support/engine';
 import { fakeProviderPath, startFakeProvider, type RunningFakeProvider } from './support/fake-model-provider';
@@ -14,8 +14,6 @@ import { pairedPage, PHONE, WIDE, type Viewport } from './support/paired-page';
 let browser: Browser;
 let engine: RunningEngine;
 let fake: RunningFakeProvider | null = null;
-/** Whether the engine has the chat routes yet. */
-let chatRoutes = false;
 /** A loopback image host that counts the requests it gets. */
 let imageHost: Server;
 const imageHits: string[] = [];
@@ -26,10 +24,6 @@ const CODE_REPLY = ['Here is the plan.\n\n', '```ts\nconst answer = 42;\n', '```
 beforeAll(async () => {
   engine = await startEngine();
   if (fakeProviderPath()) fake = await startFakeProvider();
-  const probe = await fetch(`${engine.url}/api/v1/chat/conversations`, {
-    headers: { Authorization: `Bearer ${engine.token}` },
-  });
-  chatRoutes = probe.ok;
   imageHost = createServer((request, response) => {
     imageHits.push(request.url ?? '');
     response.writeHead(200, { 'Content-Type': 'image/svg+xml' });
@@ -101,10 +95,6 @@ async function screenshot(page: Page, name: string) {
 const liveReply = (page: Page) => page.getByRole('listitem', { name: 'Thinking & streaming...' });
 
 describe.skipIf(enginePath() === null || fakeProviderPath() === null)('chat with the fake provider', () => {
-  beforeEach((context) => {
-    if (!chatRoutes) context.skip();
-  });
-
   // First in the file: no provider exists yet.
   it('without an enabled model points at the models page and creates nothing', async () => {
     const { context, page } = await openChat();
