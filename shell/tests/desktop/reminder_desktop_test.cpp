@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,9 +92,22 @@ class ReminderDesktopTest : public DesktopSessionTest {
                      "' | python3 -c 'import json, sys; print(json.load(sys.stdin)[\"status\"])'");
   }
 
-  // True once a connection to the engine stays open; the test's own requests close theirs.
+  // The connections to the engine open right now, one line each.
+  [[nodiscard]] std::set<std::string> open_connections() const {
+    std::set<std::string> lines;
+    std::istringstream listing(
+        output_of("ss -tnH state established '( sport = :" + std::to_string(engine_port_) + " )'"));
+    for (std::string line; std::getline(listing, line);) lines.insert(line);
+    return lines;
+  }
+
+  // True once a connection to the engine stays open: the page's event socket does, while a
+  // request (the page's or this test's) may be seen open for a moment and then close.
   [[nodiscard]] bool page_connected() const {
-    return !output_of("ss -tnH state established '( sport = :" + std::to_string(engine_port_) + " )'").empty();
+    const auto before = open_connections();
+    if (before.empty()) return false;
+    settle(milliseconds(500));
+    return std::ranges::any_of(open_connections(), [&](const std::string& line) { return before.contains(line); });
   }
 
   // The notifications received with this summary.

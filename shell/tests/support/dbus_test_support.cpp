@@ -5,11 +5,14 @@
 namespace quorvell::testing {
 
 bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  // `done` is asked once per round and its last answer returned: a condition that holds only for
+  // a moment (a connection seen open) must not be asked again and reported as never met.
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
   }
-  return done();
 }
 
 GVariant* call(GDBusConnection* connection, const std::string& service, const std::string& path,

@@ -11,7 +11,7 @@
 
 namespace quorvell::testing {
 
-// Runs the default main context until `done` holds or `limit` passes; returns `done()`.
+// Runs the default main context until `done` holds or `limit` passes; returns whether it held.
 bool pump_until(const std::function<bool()>& done,
                 std::chrono::milliseconds limit = std::chrono::seconds(10));
 
