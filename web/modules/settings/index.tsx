@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { SettingsPage } from './settings-page';
 
-export default function SettingsSection() {
-  return <SectionPlaceholder sectionId="settings" />;
+export default function SettingsSection({ health, onTokenChanged }: SectionProps) {
+  return <SettingsPage health={health} onTokenChanged={onTokenChanged} />;
 }
