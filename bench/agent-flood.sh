@@ -1,26 +1,12 @@
 #!/usr/bin/env bash
 # A coding tool that floods its output: the fake tool writing 256 MiB of lines through a run of
 # the engine (pipes, cleaning, the 8 MiB run log, the tail) against the same script writing to
-# the null device, in one run. Targets: the engine's run takes at least 0.5x the script's
+# the null device, in one run (the best of three rounds each). Targets: the engine's run takes at least 0.5x the script's
 # throughput, and the engine's peak memory grows by less than 16 MiB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${QUORVELL_BUILD_DIR:-build}
-daemon=$build_dir/bin/quorvell-daemon
 mebibytes=${BENCH_FLOOD_MIB:-256}
-[ -x "$daemon" ] || { echo "agent-flood: $daemon is not built" >&2; exit 1; }
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
+source bench/lib/engine.sh
 
 # The fake tool, in a folder only its owner may write (the engine runs nothing else).
 mkdir -p "$work/tools" "$work/user" "$work/workspace"
@@ -28,17 +14,7 @@ chmod 700 "$work/tools"
 cp engine/tests/fake_agents/fake-agent "$work/tools/fake-agent"
 ln -s fake-agent "$work/tools/opencode"
 
-port=$(free_port)
-PATH=$work/tools:/usr/bin:/bin HOME=$work/user QUORVELL_HOME=$work/home QUORVELL_HOST=127.0.0.1 \
-  QUORVELL_PORT=$port QUORVELL_WEB_DIST_DIR=$work/no-page "$daemon" >"$work/engine.log" 2>&1 &
-engine_pid=$!
-pids+=($engine_pid)
-engine=http://127.0.0.1:$port
-for _ in $(seq 100); do curl -fsS -o /dev/null "$engine/api/v1/health" 2>/dev/null && break; sleep 0.1; done
-token=$(tr -d '[:space:]' <"$work/home/auth.token")
-api() {
-  curl -fsS -H "Authorization: Bearer $token" -H 'Content-Type: application/json' -H 'Accept-Language: en' "$@"
-}
+start_engine PATH="$work/tools:/usr/bin:/bin" HOME="$work/user"
 session=$(api -d "{\"provider\": \"opencode\", \"title\": \"flood\", \"workspace_path\": \"$work/workspace\"}" \
   "$engine/api/v1/agents/sessions" | python3 -c 'import json, sys; print(json.load(sys.stdin)["id"])')
 
@@ -49,7 +25,8 @@ run() {
     status=$(api "$engine/api/v1/agents/sessions" | python3 -c \
       "import json, sys; print([s['status'] for s in json.load(sys.stdin) if s['id'] == '$session'][0])")
     [ "$status" = running ] || break
-    sleep 0.05
+    # Seldom: each look costs a Python start, which would take processor time from the run.
+    sleep 0.5
   done
   [ "$status" = done ] || { echo "agent-flood: the run ended $status" >&2; exit 1; }
   api "$engine/api/v1/agents/sessions/$session/logs" | python3 -c \
@@ -58,14 +35,26 @@ run() {
 
 peak_kib() { awk '/^VmHWM/ {print $2}' "/proc/$engine_pid/status"; }
 
+# The script alone, writing to the null device; prints its duration in milliseconds.
+run_script() {
+  local start
+  start=$(date +%s%N)
+  (cd "$work/workspace" && HOME=$work/user "$work/tools/opencode" run -- "flood $mebibytes" >/dev/null)
+  echo $(( ($(date +%s%N) - start) / 1000000 ))
+}
+
 run "flood 8" >/dev/null  # warms up the run thread, its buffers and the log
 before=$(peak_kib)
-engine_ms=$(run "flood $mebibytes")
+# Rounds taking turns, the best of each counting, as the machine may be busy with other work.
+engine_ms=999999999
+peer_ms=999999999
+for _ in 1 2 3; do
+  ms=$(run "flood $mebibytes")
+  if ((ms < engine_ms)); then engine_ms=$ms; fi
+  ms=$(run_script)
+  if ((ms < peer_ms)); then peer_ms=$ms; fi
+done
 after=$(peak_kib)
-
-start=$(date +%s%N)
-(cd "$work/workspace" && HOME=$work/user "$work/tools/opencode" run -- "flood $mebibytes" >/dev/null)
-peer_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 
 python3 - "$mebibytes" "$engine_ms" "$peer_ms" "$before" "$after" <<'PY'
 import sys
