@@ -1,4 +1,4 @@
-import { useCallback } from 'react';
+import { memo, useCallback } from 'react';
 import { useCopyFeedback } from '../../core/components/use-copy-feedback';
 import { useLocale } from '../../core/locale/locale-context';
 import type { ChatMessage } from './chat-types';
@@ -18,26 +18,45 @@ interface Props {
   onCopyFailed: () => void;
 }
 
+interface StoredProps {
+  messages: ChatMessage[];
+  copiedKey: string | null;
+  streaming: boolean;
+  onCopy: (message: ChatMessage) => void;
+  onSaveToInbox: (message: ChatMessage) => void;
+  onRegenerate: () => void;
+}
+
+/** The stored messages; a reply growing below them passes over them whole. */
+const StoredMessages = memo(function StoredMessages({ messages, copiedKey, streaming, ...actions }: StoredProps) {
+  const lastIndex = messages.length - 1;
+  return messages.map((message, index) => (
+    <MessageBubble
+      key={message.id}
+      message={message}
+      copied={copiedKey === message.id}
+      canRegenerate={index === lastIndex && !streaming}
+      {...actions}
+    />
+  ));
+});
+
 /** The stored messages, then the reply arriving. */
 export function MessageList({ messages, live, streaming, onSaveToInbox, onRegenerate, onCopyFailed }: Props) {
   const { tx } = useLocale();
   const { copiedKey, copy } = useCopyFeedback(onCopyFailed, MESSAGE_COPY_FEEDBACK_MS);
   const onCopy = useCallback((message: ChatMessage) => void copy(message.id, message.content), [copy]);
-  const lastIndex = messages.length - 1;
 
   return (
     <ol aria-label={tx('消息', 'Messages')} className="space-y-4">
-      {messages.map((message, index) => (
-        <MessageBubble
-          key={message.id}
-          message={message}
-          copied={copiedKey === message.id}
-          canRegenerate={index === lastIndex && !streaming}
-          onCopy={onCopy}
-          onSaveToInbox={onSaveToInbox}
-          onRegenerate={onRegenerate}
-        />
-      ))}
+      <StoredMessages
+        messages={messages}
+        copiedKey={copiedKey}
+        streaming={streaming}
+        onCopy={onCopy}
+        onSaveToInbox={onSaveToInbox}
+        onRegenerate={onRegenerate}
+      />
       {live && <LiveBubble reply={live} />}
     </ol>
   );

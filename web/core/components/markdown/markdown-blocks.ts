@@ -20,7 +20,7 @@ export type Block = { source: string } & (
   | { kind: 'paragraph'; lines: string[] }
 );
 
-const FENCE = '```';
+export const FENCE = '```';
 const LANGUAGE_CHAR = /[A-Za-z0-9_+-]/;
 const HEADING = /^(#{1,4})[ \t]+(.*)$/;
 const BULLET = /^([ \t]*)[-*+][ \t]+(.*)$/;
@@ -28,14 +28,14 @@ const NUMBERED = /^([ \t]*)(\d+)\.[ \t]+(.*)$/;
 const RULE = /^[ \t]*-{3,}[ \t]*$/;
 const CHECKBOX = /^\[([ xX])\][ \t]+(.*)$/;
 
-interface FenceOpening {
+export interface FenceOpening {
   start: number;
   language: string;
   codeStart: number;
 }
 
 /** The first fence opening at or after `from`: three backticks, a language word, a line break. */
-function findFenceOpening(text: string, from: number): FenceOpening | null {
+export function findFenceOpening(text: string, from: number): FenceOpening | null {
   for (let at = text.indexOf(FENCE, from); at >= 0; at = text.indexOf(FENCE, at + 1)) {
     let end = at + FENCE.length;
     while (end < text.length && LANGUAGE_CHAR.test(text[end]!)) end++;
@@ -70,7 +70,7 @@ export function parseBlocks(text: string, live = false): Block[] {
   return blocks;
 }
 
-const isBlank = (line: string) => line.trim() === '';
+export const isBlank = (line: string) => line.trim() === '';
 const isHeading = (line: string) => {
   const match = HEADING.exec(line);
   return match !== null && match[2]!.trim() !== '';

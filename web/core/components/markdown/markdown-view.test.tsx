@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../testing/fake-bridge';
+import { GROWING_DOCUMENTS } from './growing-fixtures';
 import { parseInline } from './markdown-inline';
 import { MarkdownView } from './markdown-view';
 
@@ -158,6 +159,29 @@ describe('MarkdownView while a reply grows', () => {
     rerender(<MarkdownView text={`${start} words\nmore`} live />);
     expect(readLines.mock.calls.map(([line]) => line)).toEqual(['last words', 'more']);
     expect(screen.getByText('more')).toBeInTheDocument();
+  });
+
+  const drawnWhole = (text: string) => {
+    const { container, unmount } = render(<MarkdownView text={text} live />);
+    const drawn = container.firstElementChild!.cloneNode(true);
+    unmount();
+    return drawn;
+  };
+
+  it.each(GROWING_DOCUMENTS)('%s: drawn piece by piece as the whole text drawn at once', (_, text) => {
+    const oneByOne = render(<MarkdownView text={text.slice(0, 1)} live />);
+    for (let end = 2; end <= text.length; end++) {
+      oneByOne.rerender(<MarkdownView text={text.slice(0, end)} live />);
+      expect(oneByOne.container.firstElementChild).toEqual(drawnWhole(text.slice(0, end)));
+    }
+    oneByOne.unmount();
+    const whole = drawnWhole(text);
+    for (let split = 1; split < text.length; split++) {
+      const inTwo = render(<MarkdownView text={text.slice(0, split)} live />);
+      inTwo.rerender(<MarkdownView text={text} live />);
+      expect(inTwo.container.firstElementChild).toEqual(whole);
+      inTwo.unmount();
+    }
   });
 });
 

@@ -1,6 +1,7 @@
-import { useMemo } from 'react';
+import { memo, useState } from 'react';
 import { BlockView } from './block-view';
-import { parseBlocks } from './markdown-blocks';
+import { createGrowingReader } from './growing-blocks';
+import type { Block } from './markdown-blocks';
 
 interface Props {
   text: string;
@@ -9,15 +10,27 @@ interface Props {
 }
 
 /**
+ * A group of blocks; a finished group keeps its array, so a growing reply passes over it whole.
+ * Groups after the first sit in a box of their own, so the browser lays out a growing end without
+ * walking every block before it; the first stays bare, so a short message is just its blocks.
+ */
+const BlockGroup = memo(function BlockGroup({ blocks, boxed }: { blocks: readonly Block[]; boxed: boolean }) {
+  const views = blocks.map((block, index) => <BlockView key={index} block={block} />);
+  return boxed ? <div className="space-y-2">{views}</div> : views;
+});
+
+/**
  * Renders a message's Markdown as text, links and images only: raw markup shows as the characters
  * it is, links leave only for http(s) addresses, and remote images wait for the reader's click.
+ * While a reply grows only its unfinished end is read and drawn again.
  */
 export function MarkdownView({ text, live = false }: Props) {
-  const blocks = useMemo(() => parseBlocks(text, live), [text, live]);
+  const [read] = useState(createGrowingReader);
+  const groups = read(text, live);
   return (
     <div className="space-y-2 text-sm leading-relaxed">
-      {blocks.map((block, index) => (
-        <BlockView key={index} block={block} />
+      {groups.map((blocks, index) => (
+        <BlockGroup key={index} blocks={blocks} boxed={index > 0} />
       ))}
     </div>
   );
