@@ -62,13 +62,16 @@ function pieces(tokens: string[]): string[] {
 
 const p95 = (times: number[]) => [...times].sort((a, b) => a - b)[Math.floor(times.length * 0.95)]!;
 
+// A page isolated from other origins reads the clock to 5 µs instead of 100 µs, finer than a piece's cost.
+const ISOLATED = { 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' };
+
 async function servePage(dir: string) {
   const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
   const server = createServer((request, response) => {
     const path = new URL(request.url ?? '/', 'http://x').pathname.replace(/^\/$/, '/index.html');
     readFile(join(dir, path.replace(/\.\.+/g, ''))).then(
       (body) => {
-        response.writeHead(200, { 'content-type': types[extname(path)] ?? 'application/octet-stream' });
+        response.writeHead(200, { 'content-type': types[extname(path)] ?? 'application/octet-stream', ...ISOLATED });
         response.end(body);
       },
       () => {
@@ -81,6 +84,9 @@ async function servePage(dir: string) {
   return { url: `http://127.0.0.1:${(server.address() as AddressInfo).port}`, close: () => server.close() };
 }
 
+// vite-node runs this script in development mode, which would build React's development copy:
+// the page is measured as it ships.
+process.env.NODE_ENV = 'production';
 const outDir = await mkdtemp(join(tmpdir(), 'chat-render-bench-'));
 await build({ configFile: join(import.meta.dirname, 'chat-render/vite.config.ts'), build: { outDir, emptyOutDir: true } });
 const server = await servePage(outDir);
@@ -89,6 +95,7 @@ try {
   const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
   await page.goto(server.url);
   await page.waitForFunction(() => 'runBench' in window);
+  if (!(await page.evaluate(() => crossOriginIsolated))) throw new Error('the benchmark page is not isolated: its clock is too coarse');
   const all = pieces(replyTokens());
   const sample = all.slice(0, 200).join('');
   const measure = (mode: string, from: number, stored = 0, count = WINDOW) =>
