@@ -52,7 +52,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ['modules/chat/**', 'core/components/markdown/**'],
+    files: ['modules/chat/**', 'modules/obsidian/**', 'core/components/markdown/**'],
     rules: { 'no-restricted-syntax': ['error', ...rawHtml] },
   },
 );

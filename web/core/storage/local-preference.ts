@@ -9,11 +9,14 @@ export function readPreference(key: string): string | null {
   }
 }
 
-export function writePreference(key: string, value: string): void {
+/** Stores `value`; false when storage refused it (missing, disabled or full). */
+export function writePreference(key: string, value: string): boolean {
   try {
     window.localStorage.setItem(key, value);
+    return true;
   } catch {
     // The choice still applies for this page; it is just not remembered.
+    return false;
   }
 }
 
@@ -22,5 +25,20 @@ export function removePreference(key: string): void {
     window.localStorage.removeItem(key);
   } catch {
     // Nothing was readable there either.
+  }
+}
+
+/** The stored keys that start with `prefix`; none when storage is unreadable. */
+export function preferenceKeys(prefix: string): string[] {
+  try {
+    const storage = window.localStorage;
+    const keys: string[] = [];
+    for (let index = 0; index < storage.length; index++) {
+      const key = storage.key(index);
+      if (key?.startsWith(prefix)) keys.push(key);
+    }
+    return keys;
+  } catch {
+    return [];
   }
 }

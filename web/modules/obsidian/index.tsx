@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { NotesPage } from './notes-page';
 
-export default function ObsidianSection() {
-  return <SectionPlaceholder sectionId="obsidian" />;
+export default function ObsidianSection({ refreshSignal, selectedDocId, health, onNavigate }: SectionProps) {
+  return <NotesPage refreshSignal={refreshSignal} selectedDocId={selectedDocId} health={health} onNavigate={onNavigate} />;
 }
