@@ -110,9 +110,10 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
   if (auto built = build_collections(publish); !built) return built;
   add_daily_loop_routes(publish);
   add_health_route(router_, *db_, QUORVELL_VERSION, obsidian_app_installed(environment));
-  add_settings_routes(router_, *db_, publish);
-  add_pairing_route(router_, listener_->port(), token_);
-  add_backup_routes(router_, *db_, ids_, config_.home, publish);
+  add_settings_routes(router_, *db_, publish, {.environment = environment, .engine_home = config_.home});
+  add_pairing_route(router_, *db_,
+                    {.listen_host = config_.host, .port = listener_->port(), .token = token_, .network = system_network()});
+  add_backup_routes(router_, *db_, ids_, config_.home, git_runner(environment), publish);
   add_search_route(router_, *db_, stores_);
   add_test_push_route(router_, *db_, publish, [state = state_] { return state->socket_count(); });
   add_llm_routes(router_, services_->llm, services_->gateway, publish);

@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "core/clock.hpp"
+#include "sections/settings.hpp"
 
 namespace quorvell::engine {
 
@@ -94,6 +97,32 @@ void remove_old_backups(const std::filesystem::path& folder) {
   for (std::size_t i = 0; i + kBackupsKept < files.size(); ++i) std::filesystem::remove(files[i], ec);
 }
 
+// Writes one row of the backup log and returns it.
+std::expected<nlohmann::json, std::string> log_backup(Database& db, const std::string& id, bool succeeded,
+                                                      const std::string& type, const std::string& detail,
+                                                      std::chrono::system_clock::time_point when) {
+  nlohmann::json entry = {{"id", id},
+                          {"status", succeeded ? "success" : "failed"},
+                          {"backup_type", type},
+                          {"detail", detail},
+                          {"created_at", iso_local(when)}};
+  auto logged = db.execute(
+      "INSERT INTO backup_logs (id, status, backup_type, detail, created_at) VALUES (?, ?, ?, ?, ?)",
+      {entry["id"], entry["status"], entry["backup_type"], entry["detail"], entry["created_at"]});
+  if (!logged) return std::unexpected(logged.error());
+  return entry;
+}
+
+// The vault's Git backup when the settings ask for one: its log row, or null when they do not.
+std::expected<nlohmann::json, std::string> run_git_backup(Database& db, RecordIdGenerator& ids, const GitRunner& git) {
+  auto settings = load_settings(db);
+  if (!settings) return std::unexpected(settings.error());
+  if ((*settings)["backup_git_enabled"] != true) return nullptr;
+  const auto outcome = back_up_vault_with_git((*settings)["obsidian_vault_path"].get<std::string>(), git);
+  return log_backup(db, ids.next(), outcome.succeeded, "obsidian_git", outcome.detail,
+                    std::chrono::system_clock::now());
+}
+
 }  // namespace
 
 std::expected<nlohmann::json, std::string> run_backup(Database& db, RecordIdGenerator& ids,
@@ -116,32 +145,34 @@ std::expected<nlohmann::json, std::string> run_backup(Database& db, RecordIdGene
   if (!copied) std::filesystem::remove(partial, ec);
   else remove_old_backups(folder);
 
-  nlohmann::json entry = {
-      {"id", id},
-      {"status", copied ? "success" : "failed"},
-      {"backup_type", "sqlite"},
-      {"detail", copied ? "SQLite 热备完成：backups/" + name : "SQLite 热备失败：" + copied.error()},
-      {"created_at", iso_local(now)}};
-  auto logged = db.execute(
-      "INSERT INTO backup_logs (id, status, backup_type, detail, created_at) VALUES (?, ?, ?, ?, ?)",
-      {entry["id"], entry["status"], entry["backup_type"], entry["detail"], entry["created_at"]});
-  if (!logged) return std::unexpected(logged.error());
-  return entry;
+  return log_backup(db, id, copied.has_value(), "sqlite",
+                    copied ? "SQLite 热备完成：backups/" + name : "SQLite 热备失败：" + copied.error(), now);
 }
 
 void add_backup_routes(Router& router, Database& db, RecordIdGenerator& ids,
-                       std::filesystem::path home, PublishEvent publish) {
+                       std::filesystem::path home, GitRunner git, PublishEvent publish) {
   using boost::beast::http::verb;
-  router.add(verb::post, "/api/v1/backup/run",
-             [&db, &ids, home, publish](const ApiRequest&) -> ApiResult {
-               auto entry = run_backup(db, ids, home);
-               if (!entry) return std::unexpected(internal_error(entry.error()));
-               publish("backup.completed", {{"id", (*entry)["id"]}});
-               if ((*entry)["status"] != "success") {
-                 return std::unexpected(ApiError{500, {"备份失败，详情见备份日志。", "The backup failed; see the backup log."}});
-               }
-               return Reply{200, *entry};
-             });
+  auto running = std::make_shared<std::mutex>();
+  router.add(
+      verb::post, "/api/v1/backup/run",
+      [&db, &ids, home, git = std::move(git), publish, running](const ApiRequest&) -> ApiResult {
+        std::unique_lock<std::mutex> one_at_a_time(*running, std::try_to_lock);
+        if (!one_at_a_time.owns_lock()) {
+          return std::unexpected(conflict({"已有一次备份正在进行，请稍后再试。", "A backup is already running; try again shortly."}));
+        }
+        auto entry = run_backup(db, ids, home);
+        if (!entry) return std::unexpected(internal_error(entry.error()));
+        auto git_entry = run_git_backup(db, ids, git);
+        publish("backup.completed", {{"id", (*entry)["id"]}});
+        if (!git_entry) return std::unexpected(internal_error(git_entry.error()));
+        if ((*entry)["status"] != "success") {
+          return std::unexpected(ApiError{500, {"备份失败，详情见备份日志。", "The backup failed; see the backup log."}});
+        }
+        if (!git_entry->is_null()) (*entry)["git"] = *git_entry;
+        return Reply{200, *entry};
+      },
+      // A push may wait on a remote for minutes.
+      Pace::outbound);
   router.add(verb::get, "/api/v1/backup/logs", [&db](const ApiRequest&) -> ApiResult {
     auto rows = db.query(
         "SELECT id, status, backup_type, detail, created_at FROM backup_logs ORDER BY id DESC LIMIT 100");

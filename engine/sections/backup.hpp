@@ -8,6 +8,7 @@
 #include "api/live_event.hpp"
 #include "api/router.hpp"
 #include "core/record_id.hpp"
+#include "sections/vault_git_backup.hpp"
 #include "storage/database.hpp"
 
 namespace quorvell::engine {
@@ -22,9 +23,12 @@ inline constexpr std::size_t kBackupsKept = 10;
 [[nodiscard]] std::expected<nlohmann::json, std::string> run_backup(
     Database& db, RecordIdGenerator& ids, const std::filesystem::path& home);
 
-// POST /api/v1/backup/run (the log entry; 500 when the copy failed) and GET /api/v1/backup/logs
-// (newest first). A run publishes "backup.completed".
+// POST /api/v1/backup/run and GET /api/v1/backup/logs (newest first). A run copies the database,
+// then, when the settings enable it, backs the notes vault up with `git` (its own log row of type
+// "obsidian_git", whose outcome is also the answer's `git`). The answer is the copy's log entry;
+// 500 when the copy failed, 409 while another run is under way. A run publishes
+// "backup.completed".
 void add_backup_routes(Router& router, Database& db, RecordIdGenerator& ids,
-                       std::filesystem::path home, PublishEvent publish);
+                       std::filesystem::path home, GitRunner git, PublishEvent publish);
 
 }  // namespace quorvell::engine

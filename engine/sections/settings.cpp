@@ -1,5 +1,8 @@
 #include "sections/settings.hpp"
 
+#include "sections/settings_checks.hpp"
+#include "sections/vault_suggestion.hpp"
+
 namespace quorvell::engine {
 
 namespace {
@@ -22,17 +25,26 @@ std::expected<void, std::string> store_settings(Database& db, const nlohmann::js
   return transaction.commit();
 }
 
+// The record as answered: the stored settings and where a vault would suggest itself, looked up
+// on each answer since the notes application may have opened another vault meanwhile.
+ApiResult answer_settings(Database& db, const EnvironmentLookup& environment) {
+  auto settings = load_settings(db);
+  if (!settings) return std::unexpected(internal_error(settings.error()));
+  (*settings)["obsidian_vault_suggested_path"] = suggested_vault_path(environment);
+  return Reply{200, *settings};
+}
+
 // Validates `body` against the settings fields, stores the changes and answers the record.
-ApiResult apply_changes(Database& db, const PublishEvent& publish, const nlohmann::json& body) {
+ApiResult apply_changes(Database& db, const PublishEvent& publish, const nlohmann::json& body,
+                        const SettingsPlaces& places, const ProtectedFolders& folders) {
   auto changes = validate_changes(settings_fields(), body);
   if (!changes) return std::unexpected(changes.error());
+  if (auto checked = check_settings_changes(*changes, folders); !checked) return std::unexpected(checked.error());
   if (auto stored = store_settings(db, *changes); !stored) {
     return std::unexpected(internal_error(stored.error()));
   }
-  auto settings = load_settings(db);
-  if (!settings) return std::unexpected(internal_error(settings.error()));
   publish("settings.updated", {{"id", "settings"}});
-  return Reply{200, *settings};
+  return answer_settings(db, places.environment);
 }
 
 }  // namespace
@@ -43,6 +55,11 @@ const std::vector<Field>& settings_fields() {
       {.name = "obsidian_managed_prefix", .nullable = false, .default_value = "Quorvell", .trim = true},
       {.name = "bark_url", .nullable = false, .default_value = "", .max_length = kUrlLength, .trim = true},
       {.name = "tailscale_base_url", .nullable = false, .default_value = "", .max_length = kUrlLength, .trim = true},
+      {.name = "wechat_ilink_base_url",
+       .nullable = false,
+       .default_value = kWeChatIlinkDefaultBaseUrl,
+       .max_length = kUrlLength,
+       .trim = true},
       {.name = "backup_git_enabled", .type = FieldType::boolean, .nullable = false, .default_value = false},
       {.name = "ui_locale", .nullable = false, .default_value = "zh-CN", .choices = {"zh-CN", "zh-TW", "en-US"}},
       {.name = "ui_theme",
@@ -67,19 +84,17 @@ std::expected<nlohmann::json, std::string> load_settings(Database& db) {
   return settings;
 }
 
-void add_settings_routes(Router& router, Database& db, PublishEvent publish) {
-  router.add(verb::get, "/api/v1/settings", [&db](const ApiRequest&) -> ApiResult {
-    auto settings = load_settings(db);
-    if (!settings) return std::unexpected(internal_error(settings.error()));
-    return Reply{200, *settings};
-  });
-  router.add(verb::put, "/api/v1/settings", [&db, publish](const ApiRequest& request) -> ApiResult {
+void add_settings_routes(Router& router, Database& db, PublishEvent publish, const SettingsPlaces& places) {
+  const ProtectedFolders folders{.user_home = places.environment("HOME").value_or(""), .engine_home = places.engine_home};
+  router.add(verb::get, "/api/v1/settings",
+             [&db, places](const ApiRequest&) -> ApiResult { return answer_settings(db, places.environment); });
+  router.add(verb::put, "/api/v1/settings", [&db, publish, places, folders](const ApiRequest& request) -> ApiResult {
     auto body = json_object_body(request);
     if (!body) return std::unexpected(body.error());
-    return apply_changes(db, publish, *body);
+    return apply_changes(db, publish, *body, places, folders);
   });
   router.add(verb::patch, "/api/v1/settings/preferences",
-             [&db, publish](const ApiRequest& request) -> ApiResult {
+             [&db, publish, places, folders](const ApiRequest& request) -> ApiResult {
                auto body = json_object_body(request);
                if (!body) return std::unexpected(body.error());
                if (body->empty()) {
@@ -92,7 +107,7 @@ void add_settings_routes(Router& router, Database& db, PublishEvent publish) {
                                                        "Field " + key + " is not an interface preference."}));
                  }
                }
-               return apply_changes(db, publish, *body);
+               return apply_changes(db, publish, *body, places, folders);
              });
 }
 

@@ -540,14 +540,15 @@ TEST_F(AgentsTest, ExportWritesInsideTheVaultOnly) {
 
   const auto outside = folder("outside");
   fs::create_directory_symlink(outside, vault / "Escape");
-  for (const char* prefix : {"../outside", "Escape"}) {
-    settings({{"obsidian_managed_prefix", prefix}});
-    EXPECT_EQ(call(verb::post, "/sessions/" + id + "/export-note").status, 409u) << prefix;
+  // A prefix that names a place outside the vault is refused when it is set; one that leads out
+  // through a symbolic link is refused when a note is written.
+  for (const char* prefix : {"../outside", "/tmp"}) {
+    EXPECT_EQ(engine_->call(verb::put, "/api/v1/settings", nlohmann::json{{"obsidian_managed_prefix", prefix}}.dump()).status,
+              400u)
+        << prefix;
   }
-  // A prefix is always a folder of the vault, written with a leading "/" or not.
-  settings({{"obsidian_managed_prefix", "/tmp"}});
-  EXPECT_EQ(call(verb::post, "/sessions/" + id + "/export-note").json()["rel_path"],
-            "tmp/Agents/Fix-login-" + id.substr(0, 8) + ".md");
+  settings({{"obsidian_managed_prefix", "Escape"}});
+  EXPECT_EQ(call(verb::post, "/sessions/" + id + "/export-note").status, 409u);
   EXPECT_TRUE(fs::is_empty(outside));
   bool announced = false;
   for (int read = 0; read < 20 && !announced; ++read) {

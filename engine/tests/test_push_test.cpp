@@ -175,12 +175,10 @@ TEST(TestPush, BarkChannelSaysWhyNothingWasSent) {
   EXPECT_EQ(detail.find("devicekey"), std::string::npos)
       << "the device key is a secret: " << detail;
 
+  // Other schemes never reach the channel: the settings refuse them.
   for (const std::string url :
        {"ftp://127.0.0.1/devicekey", "bark.example/devicekey", "file:///etc/passwd"}) {
-    set_bark_url(engine, url);
-    EXPECT_EQ(detail_of(push(engine, nlohmann::json::object()), "bark"),
-              "The Bark push URL is not an http or https address; not sent")
-        << url;
+    EXPECT_EQ(engine.call(verb::put, "/api/v1/settings", nlohmann::json{{"bark_url", url}}.dump()).status, 400u) << url;
   }
   set_bark_url(engine, "HTTP://127.0.0.1:" + std::to_string(free_port()) + "/devicekey");
   EXPECT_TRUE(detail_of(push(engine, nlohmann::json::object()), "bark")
