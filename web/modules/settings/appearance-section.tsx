@@ -42,7 +42,7 @@ export function AppearanceSection() {
       </div>
       <div role="group" aria-label={t('theme.label')} className="space-y-2">
         <p className="text-xs font-medium text-slate-400">{t('theme.label')}</p>
-        <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 lg:grid-cols-4">
+        <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
           {THEMES.map((entry) => {
             const Icon = entry.icon;
             const active = theme === entry.id;

@@ -84,11 +84,8 @@ describe('Loading the page', () => {
     }
   });
 
-  it.each([
-    ['the pairing info', 'GET /api/v1/settings/pairing'],
-    ['the messaging bot status', 'GET /api/v1/wechat/status'],
-  ])('keeps every other answer when %s fails', async (_, failing) => {
-    engine({ [failing]: () => { throw new Error('引擎暂时不可用'); } });
+  it('keeps every other answer when one fails', async () => {
+    engine({ 'GET /api/v1/settings/pairing': () => { throw new Error('引擎暂时不可用'); } });
     renderPage();
     expect(await screen.findByText('引擎暂时不可用')).toBeInTheDocument();
     expect(await screen.findByDisplayValue('/home/me/Vault')).toBeInTheDocument();
@@ -412,10 +409,12 @@ describe('Linking the messaging bot', () => {
     expect(polls()).toBe(counted);
   });
 
-  it('shows the engine answer when the bot is not available', async () => {
-    engine({ 'GET /api/v1/wechat/status': () => { throw new Error('no route'); } });
+  it('reads not linked, without a banner, from an engine that has no bot channel', async () => {
+    engine({ 'GET /api/v1/wechat/status': () => { throw new Error('No such endpoint.'); } });
     renderPage('en-US');
-    expect(await screen.findByText('Not Linked')).toBeInTheDocument();
+    expect(await screen.findByDisplayValue('/home/me/Vault')).toBeInTheDocument();
+    expect(screen.getByText('Not Linked')).toBeInTheDocument();
     expect(screen.getByRole('checkbox', { name: 'Enable proactive WeChat push' })).toBeChecked();
+    expect(screen.queryByText('No such endpoint.')).toBeNull();
   });
 });

@@ -6,7 +6,9 @@ import type { BackupLogEntry, PairingInfo, SettingsRecord, WeChatStatus } from '
 /**
  * The four engine records of the page. `load` requests them together and applies each answer as
  * it arrives, so one failing request leaves the others shown; the first failure's message goes
- * to `onError`. Answers of a load that a newer one replaced are dropped.
+ * to `onError`. The messaging bot's status is the exception: an engine without the bot channel
+ * has no such route, and its card then simply reads "not linked". Answers of a load that a newer
+ * one replaced are dropped.
  */
 export function useEngineRecords(onError: (message: string) => void) {
   const [settings, setSettings] = useState<SettingsRecord | null>(null);
@@ -18,13 +20,13 @@ export function useEngineRecords(onError: (message: string) => void) {
   const load = useCallback(async () => {
     const current = ++generation.current;
     let failed = false;
-    const apply = <T,>(request: Promise<T>, take: (value: T) => void) =>
+    const apply = <T,>(request: Promise<T>, take: (value: T) => void, quiet = false) =>
       request.then(
         (value) => {
           if (current === generation.current) take(value);
         },
         (error: unknown) => {
-          if (current !== generation.current || failed) return;
+          if (quiet || current !== generation.current || failed) return;
           failed = true;
           onError(errorText(error));
         },
@@ -33,7 +35,7 @@ export function useEngineRecords(onError: (message: string) => void) {
       apply(api.getSettings<SettingsRecord>(), setSettings),
       apply(api.getPairingInfo<PairingInfo>(), setPairing),
       apply(api.listBackupLogs<BackupLogEntry[]>(), (value) => setLogs(Array.isArray(value) ? value : [])),
-      apply(api.getWeChatStatus<WeChatStatus>(), setWeChat),
+      apply(api.getWeChatStatus<WeChatStatus>(), setWeChat, true),
     ]);
   }, [onError]);
 
