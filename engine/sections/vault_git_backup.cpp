@@ -94,8 +94,11 @@ GitBackupOutcome back_up_vault_with_git(const std::filesystem::path& vault, cons
   if (git.program.empty()) return failed("未找到 git 程序。");
   if (vault.empty()) return failed("尚未设置 Obsidian Vault 目录。");
   auto inside = run_git(git, vault, {"rev-parse", "--is-inside-work-tree"}, git.local_limit);
-  if (auto why = failure_of(inside)) {
-    return failed(inside.run && !inside.run->timed_out ? "Vault 目录不是 Git 仓库。" : *why);
+  // Inside a repository's own .git folder the answer is "false" with success.
+  const bool work_tree = inside.run && inside.run->succeeded() && trimmed(inside.run->standard_output) == "true";
+  if (!work_tree) {
+    auto why = failure_of(inside);
+    return failed(why && (!inside.run || inside.run->timed_out) ? *why : "Vault 目录不是 Git 仓库。");
   }
   // Only the vault, should it lie inside a larger work tree.
   auto add = run_git(git, vault, {"add", "-A", "--", "."}, git.local_limit);

@@ -156,9 +156,11 @@ TEST(GitBackup, ErrorLineIsOneLineWithoutCredentials) {
 TEST(GitBackup, RefusesWhatIsNoWorkTreeAndEndsAHangingPush) {
   GitVault vault;
   TempDir plain;
-  auto not_a_tree = back_up_vault_with_git(plain.path(), vault.runner());
-  EXPECT_FALSE(not_a_tree.succeeded);
-  EXPECT_NE(not_a_tree.detail.find("不是 Git 仓库"), std::string::npos) << not_a_tree.detail;
+  for (const fs::path& folder : {plain.path(), vault.vault() / ".git"}) {
+    auto not_a_tree = back_up_vault_with_git(folder, vault.runner());
+    EXPECT_FALSE(not_a_tree.succeeded) << folder;
+    EXPECT_NE(not_a_tree.detail.find("不是 Git 仓库"), std::string::npos) << not_a_tree.detail;
+  }
 
   auto no_git = back_up_vault_with_git(vault.vault(), GitRunner{});
   EXPECT_FALSE(no_git.succeeded);
