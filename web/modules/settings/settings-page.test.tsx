@@ -1,4 +1,4 @@
-import { act, screen, within } from '@testing-library/react';
+import { act, cleanup, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { getAuthToken, getServerUrl, setAuthToken, setServerUrl } from '../../core/api/connection-store';
@@ -407,6 +407,37 @@ describe('Linking the messaging bot', () => {
     const counted = polls();
     await tick(5 * QR_POLL_INTERVAL_MS);
     expect(polls()).toBe(counted);
+  });
+
+  it('stops polling when the page is left', async () => {
+    const { polls } = await startQr(() => ({ scan_status: 'wait' }));
+    await tick();
+    const counted = polls();
+    cleanup();
+    await tick(10 * QR_POLL_INTERVAL_MS);
+    expect(polls()).toBe(counted);
+  });
+
+  it.each([
+    [true, '微信测试推送成功：sent to bot-9'],
+    [false, '微信推送提示：not linked yet'],
+  ])('reports a test push (ok %s) and disconnects', async (ok, banner) => {
+    const linked = { status: 'connected', has_context_token: true, ilink_bot_id: 'bot-9', last_user_msg_at: null };
+    const requests = engine({
+      'GET /api/v1/wechat/status': () => linked,
+      'POST /api/v1/wechat/test': () => ({ ok, detail: ok ? 'sent to bot-9' : 'not linked yet' }),
+      'POST /api/v1/wechat/disconnect': () => ({ status: 'not_linked' }),
+    });
+    const { user } = renderPage();
+    expect(await screen.findByText('在线双向就绪')).toBeInTheDocument();
+    expect(screen.getByText(/尚未收到消息/)).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: '发送微信测试消息' }));
+    expect(await screen.findByText(banner)).toBeInTheDocument();
+    expect(requestsTo(requests, 'GET', '/api/v1/wechat/status').length).toBeGreaterThanOrEqual(2);
+    await user.click(screen.getByRole('button', { name: '解除绑定' }));
+    expect(await screen.findByText('已解除微信 ClawBot 绑定。')).toBeInTheDocument();
+    expect(screen.getByText('未绑定')).toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: '发送微信测试消息' })).toBeNull();
   });
 
   it('reads not linked, without a banner, from an engine that has no bot channel', async () => {
