@@ -18,19 +18,22 @@ interface Props {
   onNotice: (text: string) => void;
   /** Called after a successful clip, so the page can reload its tree and open the new note. */
   onClipped: (result: ClipResult) => void;
+  /** Told when a clip starts and ends, so the hosting page can hold its own actions meanwhile. */
+  onBusy?: (busy: boolean) => void;
   refreshSignal?: number;
   /** Opens the model settings from the strip under the form. */
   onConfigure?: () => void;
 }
 
 /** A web address in, a summarised note in the vault out. */
-export function ClipperForm({ onNotice, onClipped, refreshSignal, onConfigure }: Props) {
+export function ClipperForm({ onNotice, onClipped, onBusy, refreshSignal, onConfigure }: Props) {
   const { tx } = useLocale();
   const [url, setUrl] = useState('');
   const [busy, setBusy] = useState(false);
 
   const submit = async () => {
     setBusy(true);
+    onBusy?.(true);
     onNotice(tx('正在抓取网页正文并生成摘要...', 'Clipping webpage & generating summary...'));
     try {
       const result = await api.clipUrl<ClipResult>({ url: url.trim() });
@@ -41,6 +44,7 @@ export function ClipperForm({ onNotice, onClipped, refreshSignal, onConfigure }:
       onNotice(errorText(error));
     } finally {
       setBusy(false);
+      onBusy?.(false);
     }
   };
 

@@ -9,6 +9,8 @@ export interface FakeVault {
   docs: Record<string, NoteDoc>;
   /** Holds the tree answers until it resolves (to see what shows before the first one). */
   treeGate?: Promise<void>;
+  /** Holds a clip's answer until it resolves; the clip then adds the note `clipped`. */
+  clipGate?: Promise<void>;
   /** A detail the reindex route refuses with (409). */
   reindexRefusal?: string;
 }
@@ -63,6 +65,13 @@ async function answer(vault: FakeVault, request: RecordedRequest): Promise<Respo
   if (path === '/api/v1/obsidian/tree') {
     await vault.treeGate;
     return jsonResponse(vault.tree);
+  }
+  if (path === '/api/v1/clipper') {
+    await vault.clipGate;
+    const clipped = note('clipped', { rel_path: 'Quorvell/Clippings/clipped.md', title: 'Clipped page' });
+    vault.docs.clipped = clipped;
+    vault.tree = flatTree(Object.values(vault.docs));
+    return jsonResponse({ rel_path: clipped.rel_path, doc_id: clipped.id }, 201);
   }
   if (path === '/api/v1/obsidian/reindex') {
     if (vault.reindexRefusal) return jsonResponse({ detail: vault.reindexRefusal }, 409);

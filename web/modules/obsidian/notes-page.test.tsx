@@ -94,6 +94,27 @@ describe('NotesPage tree', () => {
   });
 });
 
+describe('NotesPage clipping', () => {
+  it('holds save and reindex while a clip runs, then lists and opens the clipped note', async () => {
+    let answer = () => {};
+    const clipGate = new Promise<void>((resolve) => (answer = resolve));
+    fakeNotesEngine([note('a')], { clipGate });
+    const { user } = renderPage();
+    await openNote(user, 'a');
+    await user.type(screen.getByRole('textbox', { name: /输入文章 URL/ }), 'https://example.org/post{Enter}');
+    expect(await screen.findByText('正在抓取网页正文并生成摘要...')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: '重建索引' })).toBeDisabled();
+    expect(screen.getByRole('button', { name: '回写 Frontmatter' })).toBeDisabled();
+
+    await act(async () => answer());
+    expect(await screen.findByRole('article', { name: 'Clipped page' })).toBeInTheDocument();
+    expect(await treeButton('clipped.md')).toHaveAttribute('aria-current', 'true');
+    expect(notice()).toHaveTextContent('已剪藏到 Quorvell/Clippings/clipped.md');
+    expect(screen.getByRole('heading', { name: 'Obsidian 知识库桥接（2 篇）' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: '重建索引' })).toBeEnabled();
+  });
+});
+
 describe('NotesPage note view', () => {
   it('renders a hostile note as text: no markup, no script, no image fetched, embeds and relative images as typed', async () => {
     const body = [

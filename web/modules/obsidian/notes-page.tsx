@@ -77,9 +77,10 @@ export function NotesPage({ refreshSignal, selectedDocId, health, onNavigate }: 
       <NotesHeader totalDocs={tree?.total_docs ?? 0} busy={busy} onReindex={reindex} />
       <ClipperForm
         onNotice={setNotice}
+        onBusy={setBusy}
         onClipped={(clip) => {
           void reloadTree();
-          void open(clip.doc_id);
+          void open(clip.doc_id, true);
         }}
         refreshSignal={refreshSignal}
         onConfigure={() => onNavigate?.('llm')}

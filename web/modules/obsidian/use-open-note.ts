@@ -47,8 +47,9 @@ export function useOpenNote(say: (text: string) => void) {
       : text.current('已恢复这篇笔记未保存的草稿。', 'Restored the unsaved draft of this note.');
   }, []);
 
+  /** Opens note `id`, its draft restored; the notice is cleared unless `keepNotice` (a clip's outcome). */
   const open = useCallback(
-    async (id: string) => {
+    async (id: string, keepNotice = false) => {
       const mine = ++ticket.current;
       try {
         const doc = await api.obsidianDoc<NoteDoc>(id);
@@ -61,7 +62,7 @@ export function useOpenNote(say: (text: string) => void) {
         }
         if (draft) dropDraft(id);
         replaceNote(freshNote(doc));
-        say('');
+        if (!keepNotice) say('');
       } catch (error) {
         if (mine === ticket.current) say(errorText(error));
       }
