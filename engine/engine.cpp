@@ -27,6 +27,7 @@
 #include "sections/inbox.hpp"
 #include "sections/inbox_routes.hpp"
 #include "sections/llm/llm_routes.hpp"
+#include "sections/obsidian.hpp"
 #include "sections/pairing.hpp"
 #include "sections/reminder_brief.hpp"
 #include "sections/reminders.hpp"
@@ -114,7 +115,8 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
   add_pairing_route(router_, *db_,
                     {.listen_host = config_.host, .port = listener_->port(), .token = token_, .network = system_network()});
   add_backup_routes(router_, *db_, ids_, config_.home, git_runner(environment), publish);
-  add_search_route(router_, *db_, stores_);
+  add_search_route(router_, *db_, stores_, {{kNotesSearchCollection, "obsidian_docs"}});
+  add_obsidian_routes(router_, *services_, publish);
   add_test_push_route(router_, *db_, publish, [state = state_] { return state->socket_count(); });
   add_llm_routes(router_, services_->llm, services_->gateway, publish);
   if (auto chat = add_chat_routes(router_, {*db_, ids_, services_->llm, services_->gateway, services_->vault, publish});

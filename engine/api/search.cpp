@@ -105,9 +105,14 @@ std::string snippet_of(const std::string& body, const std::vector<std::string>& 
 }  // namespace
 
 void add_search_route(Router& router, Database& db,
-                      std::vector<std::shared_ptr<CollectionStore>> stores) {
+                      const std::vector<std::shared_ptr<CollectionStore>>& stores,
+                      std::vector<SearchSource> sources) {
+  for (const auto& store : stores) {
+    const auto& spec = store->collection().search;
+    if (spec) sources.push_back({store->collection().table, spec->list});
+  }
   router.add(boost::beast::http::verb::get, "/api/v1/search",
-             [&db, stores](const ApiRequest& request) -> ApiResult {
+             [&db, sources](const ApiRequest& request) -> ApiResult {
                std::string scope = request.query_or("scope", "all");
                if (scope != "all" && std::find(kLists.begin(), kLists.end(), scope) == kLists.end()) {
                  return std::unexpected(bad_request(
@@ -121,10 +126,9 @@ void add_search_route(Router& router, Database& db,
                std::string sql = "SELECT record_id, title, body FROM search_index WHERE " + query.where +
                                  (query.ranked ? " ORDER BY rank" : " ORDER BY rowid DESC") +
                                  " LIMIT " + std::to_string(kPerList);
-               for (const auto& store : stores) {
-                 const auto& spec = store->collection().search;
-                 if (!spec || (scope != "all" && scope != spec->list)) continue;
-                 Params params{store->collection().table};
+               for (const auto& source : sources) {
+                 if (scope != "all" && scope != source.list) continue;
+                 Params params{source.collection};
                  params.insert(params.end(), query.params.begin(), query.params.end());
                  auto rows = db.query(sql, params);
                  if (!rows) return std::unexpected(internal_error(rows.error()));
@@ -132,7 +136,7 @@ void add_search_route(Router& router, Database& db,
                    nlohmann::json entry = {{"id", row["record_id"]}, {"title", row["title"]}};
                    std::string snippet = snippet_of(row["body"].get<std::string>(), terms);
                    if (!snippet.empty()) entry["snippet"] = snippet;
-                   result[spec->list].push_back(std::move(entry));
+                   result[source.list].push_back(std::move(entry));
                  }
                }
                return Reply{200, result};

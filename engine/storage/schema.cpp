@@ -52,6 +52,15 @@ constexpr std::array kMigrations = {
       created_at TEXT NOT NULL,
       updated_at TEXT NOT NULL);
     )sql",
+    // What the notes index knows of each file: the bytes it last read (empty until then, so
+    // the first scan indexes notes written before), their size and time, and whether the
+    // note is indexed at all (too large or not UTF-8: listed only).
+    R"sql(
+    ALTER TABLE vault_docs ADD COLUMN content_sha256 TEXT NOT NULL DEFAULT '';
+    ALTER TABLE vault_docs ADD COLUMN size INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE vault_docs ADD COLUMN mtime_ns INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE vault_docs ADD COLUMN indexable INTEGER NOT NULL DEFAULT 1;
+    )sql",
 };
 
 }  // namespace

@@ -75,7 +75,25 @@ bool tag_character(char32_t c) {
   return c < 0x1F000;
 }
 
+// Words a YAML reader takes for something other than text.
+bool yaml_keyword(std::string_view word) {
+  static constexpr std::string_view kKeywords[] = {"null", "true", "false", "yes", "no",
+                                                   "on",   "off",  "y",     "n",   "~"};
+  std::string lower;
+  for (char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return std::find(std::begin(kKeywords), std::end(kKeywords), lower) != std::end(kKeywords);
+}
+
 }  // namespace
+
+std::string yaml_scalar(std::string_view text) {
+  const bool number_like = text.find_first_not_of("0123456789-_.+") == std::string_view::npos;
+  if (text.empty() || number_like || yaml_keyword(text) || text.front() == '-' ||
+      clean_tag(text) != text) {
+    return double_quoted(text);
+  }
+  return std::string(text);
+}
 
 std::string front_matter(const nlohmann::ordered_json& fields) {
   std::string text = "---\n";

@@ -13,6 +13,10 @@ namespace quorvell::engine {
 // are plain. Keys are the engine's own names.
 [[nodiscard]] std::string front_matter(const nlohmann::ordered_json& fields);
 
+// `text` as one YAML scalar: plain when it is a tag-like word that reads back as that text
+// (not a number, boolean or null), else double-quoted.
+[[nodiscard]] std::string yaml_scalar(std::string_view text);
+
 // A tag as notes keep it: letters (any script), digits, '-', '_' and '/' only, everything else
 // dropped, no leading or trailing '/', at most 100 characters; empty when nothing is left.
 [[nodiscard]] std::string clean_tag(std::string_view tag);

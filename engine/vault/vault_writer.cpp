@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "api/router.hpp"
-#include "core/clock.hpp"
-#include "core/sha256.hpp"
 #include "vault/front_matter.hpp"
 #include "vault/note_file_name.hpp"
 #include "vault/vault_files.hpp"
@@ -48,7 +46,7 @@ ApiError unwritable(const std::string& rel_path, int error) {
 
 VaultWriter::VaultWriter(Database& db, RecordIdGenerator& ids, SettingsLoader settings,
                          PublishEvent publish)
-    : db_(db), ids_(ids), settings_(std::move(settings)), publish_(std::move(publish)) {}
+    : db_(db), settings_(std::move(settings)), publish_(std::move(publish)), index_(db, ids) {}
 
 std::expected<VaultLocation, ApiError> VaultWriter::locate() const {
   auto settings = settings_();
@@ -60,7 +58,7 @@ std::expected<VaultLocation, ApiError> VaultWriter::locate() const {
 std::expected<WrittenNote, ApiError> VaultWriter::create(const VaultLocation& where,
                                                          const NoteDraft& draft,
                                                          const std::string& content) {
-  std::lock_guard lock(writing_);
+  auto held = index_.hold();
   const std::string folder_path = join_vault_path(where.prefix, draft.folder);
   auto folder = open_vault_folder(where.vault, path_segments(folder_path));
   if (!folder)
@@ -70,7 +68,7 @@ std::expected<WrittenNote, ApiError> VaultWriter::create(const VaultLocation& wh
     const std::string name = numbered_stem(draft.file_stem, n) + ".md";
     const std::string rel_path = join_vault_path(folder_path, name);
     auto written = write_vault_file(*folder, name, content, false);
-    if (written) return registered(rel_path, draft, content);
+    if (written) return registered(*folder, name, rel_path, draft, content);
     if (written.error() != EEXIST || n == kNameCandidates) {
       return std::unexpected(unwritable(rel_path, written.error()));
     }
@@ -80,7 +78,7 @@ std::expected<WrittenNote, ApiError> VaultWriter::create(const VaultLocation& wh
 std::expected<WrittenNote, ApiError> VaultWriter::replace(
     const VaultLocation& where, const NoteDraft& draft,
     const std::function<std::string(const std::string&)>& compose) {
-  std::lock_guard lock(writing_);
+  auto held = index_.hold();
   const std::string folder_path = join_vault_path(where.prefix, draft.folder);
   const std::string name = draft.file_stem + ".md";
   const std::string rel_path = join_vault_path(folder_path, name);
@@ -92,49 +90,59 @@ std::expected<WrittenNote, ApiError> VaultWriter::replace(
   if (auto written = write_vault_file(*folder, name, content, true); !written) {
     return std::unexpected(unwritable(rel_path, written.error()));
   }
-  return registered(rel_path, draft, content);
+  return registered(*folder, name, rel_path, draft, content);
 }
 
-std::expected<WrittenNote, ApiError> VaultWriter::registered(const std::string& rel_path,
+std::expected<RewrittenNote, ApiError> VaultWriter::rewrite(const VaultLocation& where,
+                                                            const std::string& doc_id,
+                                                            const NoteRewrite& compose) {
+  auto held = index_.hold();
+  auto doc = index_.docs().find(doc_id);
+  if (!doc) return std::unexpected(internal_error("reading the notes index: " + doc.error()));
+  if (!*doc || !(*doc)->facts.indexable) return std::unexpected(gone_note());
+  const std::string& rel_path = (*doc)->facts.rel_path;
+  auto present = index_.read_note(where, rel_path);
+  if (!present) return std::unexpected(note_unreadable(present.error()));
+  auto content = compose(present->content);
+  if (!content) return std::unexpected(content.error());
+  const std::string& name = present->entry.name;
+  if (auto written = write_vault_file(present->folder, name, *content, true); !written)
+    return std::unexpected(unwritable(rel_path, written.error()));
+  auto entry = vault_file_entry(present->folder, name);
+  if (!entry) return std::unexpected(unwritable(rel_path, entry.error()));
+  NoteFacts note = note_facts(rel_path, *entry, &*content);
+  Transaction transaction(db_);
+  if (!transaction.begun()) return std::unexpected(internal_error(transaction.begun().error()));
+  auto put = index_.docs().put(note.facts, note.search_text, doc_id, note.facts.content_sha256);
+  if (!put) return std::unexpected(internal_error("registering the note " + rel_path + ": " + put.error()));
+  if (auto committed = transaction.commit(); !committed)
+    return std::unexpected(internal_error(committed.error()));
+  publish_("obsidian.updated", {{"id", doc_id}, {"rel_path", rel_path}});
+  return RewrittenNote{doc_id, std::move(note), std::move(*content)};
+}
+
+std::expected<WrittenNote, ApiError> VaultWriter::registered(const FolderHandle& folder,
+                                                             const std::string& name,
+                                                             const std::string& rel_path,
                                                              const NoteDraft& draft,
                                                              const std::string& content) {
-  auto entry = record(rel_path, draft, content);
-  if (!entry)
-    return std::unexpected(
-        internal_error("registering the note " + rel_path + ": " + entry.error()));
-  publish_(entry->created ? "obsidian.created" : "obsidian.updated",
-           {{"id", entry->id}, {"rel_path", rel_path}});
-  return WrittenNote{entry->id, rel_path};
-}
-
-std::expected<VaultWriter::Registered, std::string> VaultWriter::record(
-    const std::string& rel_path, const NoteDraft& draft, const std::string& content) {
+  auto failed = [&rel_path](const std::string& why) {
+    return std::unexpected(internal_error("registering the note " + rel_path + ": " + why));
+  };
+  auto entry = vault_file_entry(folder, name);
+  if (!entry) return failed(std::strerror(entry.error()));
+  NoteFacts note = note_facts(rel_path, *entry, &content);
+  note.facts.fields = {draft.title, draft.doc_type, clean_tags(draft.tags)};
   Transaction transaction(db_);
-  if (!transaction.begun()) return std::unexpected(transaction.begun().error());
-  const std::string now = now_iso();
-  const std::string tags = nlohmann::json(clean_tags(draft.tags)).dump();
-  const std::string digest = sha256_hex(content);
-  auto existing = db_.query("SELECT id FROM vault_docs WHERE rel_path = ?", {rel_path});
-  if (!existing) return std::unexpected(existing.error());
-  Registered entry;
-  if (existing->empty()) {
-    entry = {ids_.next(), true};
-    auto inserted = db_.execute(
-        "INSERT INTO vault_docs (id, rel_path, title, doc_type, tags, sha256, created_at, "
-        "updated_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        {entry.id, rel_path, draft.title, draft.doc_type, tags, digest, now, now});
-    if (!inserted) return std::unexpected(inserted.error());
-  } else {
-    entry = {existing->front()["id"].get<std::string>(), false};
-    auto updated = db_.execute(
-        "UPDATE vault_docs SET title = ?, doc_type = ?, tags = ?, sha256 = ?, updated_at = ? WHERE "
-        "id = ?",
-        {draft.title, draft.doc_type, tags, digest, now, entry.id});
-    if (!updated) return std::unexpected(updated.error());
-  }
-  if (auto committed = transaction.commit(); !committed) return std::unexpected(committed.error());
-  return entry;
+  if (!transaction.begun()) return failed(transaction.begun().error());
+  auto known = db_.query("SELECT id FROM vault_docs WHERE rel_path = ?", {rel_path});
+  if (!known) return failed(known.error());
+  auto id = index_.docs().put(note.facts, note.search_text, std::nullopt, note.facts.content_sha256);
+  if (!id) return failed(id.error());
+  if (auto committed = transaction.commit(); !committed) return failed(committed.error());
+  publish_(known->empty() ? "obsidian.created" : "obsidian.updated",
+           {{"id", *id}, {"rel_path", rel_path}});
+  return WrittenNote{*id, rel_path};
 }
 
 }  // namespace quorvell::engine

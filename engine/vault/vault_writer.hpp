@@ -11,6 +11,7 @@
 #include "api/live_event.hpp"
 #include "core/record_id.hpp"
 #include "storage/database.hpp"
+#include "vault/vault_index.hpp"
 #include "vault/vault_location.hpp"
 
 namespace quorvell::engine {
@@ -37,10 +38,20 @@ struct WrittenNote {
 // The settings record as stored, or why it could not be read.
 using SettingsLoader = std::function<std::expected<nlohmann::json, std::string>()>;
 
+// A note of the index as rewritten.
+struct RewrittenNote {
+  std::string doc_id;
+  NoteFacts note;
+  std::string content;
+};
+
+// Composes a note's new text from its present text, or refuses (then nothing is written).
+using NoteRewrite = std::function<std::expected<std::string, ApiError>(const std::string&)>;
+
 // Writes notes into the vault for every section. Files are written to a temporary file in the
 // target folder and renamed, so a crash never leaves half a note; folders are walked from the
-// vault without following links, so nothing lands outside it. Each note is registered in
-// `vault_docs` and announced with "obsidian.created" or "obsidian.updated" {id, rel_path}.
+// vault without following links, so nothing lands outside it. Each note is registered in the
+// notes index and announced with "obsidian.created" or "obsidian.updated" {id, rel_path}.
 class VaultWriter {
  public:
   VaultWriter(Database& db, RecordIdGenerator& ids, SettingsLoader settings, PublishEvent publish);
@@ -61,24 +72,28 @@ class VaultWriter {
       const VaultLocation& where, const NoteDraft& draft,
       const std::function<std::string(const std::string&)>& compose);
 
+  // Rewrites the indexed note `doc_id` with what `compose` makes of its present text, keeping
+  // its permissions. A 404 when the id is unknown, not indexed or its file is gone; a 409 when
+  // it cannot be written; `compose`'s own refusal.
+  [[nodiscard]] std::expected<RewrittenNote, ApiError> rewrite(const VaultLocation& where,
+                                                               const std::string& doc_id,
+                                                               const NoteRewrite& compose);
+
+  [[nodiscard]] VaultIndex& index() { return index_; }
+
  private:
-  struct Registered {
-    std::string id;
-    bool created;
-  };
-  [[nodiscard]] std::expected<Registered, std::string> record(const std::string& rel_path,
-                                                              const NoteDraft& draft,
-                                                              const std::string& content);
-  [[nodiscard]] std::expected<WrittenNote, ApiError> registered(const std::string& rel_path,
+  // Records the note just written as `name` in `folder` and announces it.
+  [[nodiscard]] std::expected<WrittenNote, ApiError> registered(const FolderHandle& folder,
+                                                                const std::string& name,
+                                                                const std::string& rel_path,
                                                                 const NoteDraft& draft,
                                                                 const std::string& content);
 
   Database& db_;
-  RecordIdGenerator& ids_;
   SettingsLoader settings_;
   PublishEvent publish_;
-  // Replacing reads, composes and writes; one note operation at a time keeps that whole.
-  std::mutex writing_;
+  // Its hold() keeps each read, compose and write whole against the other writers.
+  VaultIndex index_;
 };
 
 }  // namespace quorvell::engine
