@@ -52,19 +52,23 @@ export function useBackendMode({ say, afterSwitch, text }: Options) {
   const [busy, setBusy] = useState(false);
   const [testResult, setTestResult] = useState<ServerTestResult | null>(null);
 
+  // The section shows what the shell keeps: its mode and remote server fields.
+  const showStatus = useCallback((next: DesktopConnectionStatus) => {
+    setStatus(next);
+    setSelectedMode(next.mode === 'remote' ? 'remote' : 'local');
+    setRemoteUrl(next.remote_url ?? '');
+    setRemoteToken(next.remote_token ?? '');
+  }, []);
+
   const readShellStatus = useCallback(async () => {
     if (!isDesktopShell()) return;
     try {
       const next = await invokeDesktop<DesktopConnectionStatus>('get_desktop_connection_config');
-      if (!next) return;
-      setStatus(next);
-      setSelectedMode(next.mode === 'remote' ? 'remote' : 'local');
-      setRemoteUrl(next.remote_url ?? '');
-      setRemoteToken(next.remote_token ?? '');
+      if (next) showStatus(next);
     } catch {
       // The section keeps what it showed; the commands below report their own failures.
     }
-  }, []);
+  }, [showStatus]);
 
   const applyMode = async (mode: BackendMode) => {
     setBusy(true);
@@ -82,8 +86,7 @@ export function useBackendMode({ say, afterSwitch, text }: Options) {
         remoteToken: token,
       });
       if (!next) return;
-      setStatus(next);
-      setSelectedMode(next.mode === 'remote' ? 'remote' : 'local');
+      showStatus(next);
       await adoptConnection(next);
       afterSwitch();
       say(
