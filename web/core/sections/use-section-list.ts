@@ -7,7 +7,9 @@ import { errorText } from '../api/error-text';
  * - `submit`: a form's request; a refusal sets `error` (the form keeps what was typed) and it
  *   resolves false; success reloads and resolves true;
  * - `quietly`: a one-click request (toggle, delete); a refusal changes nothing and says nothing.
- * A failed load sets `error`; a load that answers clears it. `load` must keep its identity.
+ * A failed load sets `error`; a load that answers clears it. `load` keeps its identity while the
+ * list it reads stays the same; a new `load` (another filter) loads again. `reload` and `setItems`
+ * are there for a section's own changes to the list.
  */
 export function useSectionList<T>(load: () => Promise<T[]>, refreshSignal: number | undefined) {
   const [items, setItems] = useState<T[]>([]);
@@ -62,5 +64,5 @@ export function useSectionList<T>(load: () => Promise<T[]>, refreshSignal: numbe
     [reload],
   );
 
-  return { items, loaded, error, setError, submit, quietly };
+  return { items, setItems, loaded, error, setError, reload, submit, quietly };
 }
