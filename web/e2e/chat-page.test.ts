@@ -1,15 +1,14 @@
 // The chat section in chromium against the real engine and the fake model provider: a reply
 // streams in with its reasoning and code and survives a reload, a stopped reply keeps what came,
 // a remote image in a reply fetches nothing until asked, and the section works on a phone.
-import { mkdir } from 'node:fs/promises';
 import { createServer, type Server } from 'node:http';
-import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from './support/browser';
 import { enginePath, startEngine, type RunningEngine } from './support/engine';
 import { fakeProviderPath, startFakeProvider, type RunningFakeProvider } from './support/fake-model-provider';
 import { pairedPage, PHONE, WIDE, type Viewport } from './support/paired-page';
+import { saveScreenshot } from './support/screenshot';
 
 let browser: Browser;
 let engine: RunningEngine;
@@ -85,13 +84,6 @@ async function send(page: Page, text: string) {
   await field.press('Enter');
 }
 
-async function screenshot(page: Page, name: string) {
-  const dir = process.env.QUORVELL_TEST_RESULTS;
-  if (!dir) return;
-  await mkdir(join(dir, 'screenshots'), { recursive: true });
-  await page.screenshot({ path: join(dir, 'screenshots', `chat-${name}.png`) });
-}
-
 const liveReply = (page: Page) => page.getByRole('listitem', { name: 'Thinking & streaming...' });
 
 describe.skipIf(enginePath() === null || fakeProviderPath() === null)('chat with the fake provider', () => {
@@ -121,7 +113,7 @@ describe.skipIf(enginePath() === null || fakeProviderPath() === null)('chat with
     const reply = page.getByRole('article').last();
     expect(await reply.locator('pre').textContent()).toBe('const answer = 42;');
     expect(await reply.getByRole('listitem').allTextContents()).toEqual(['first', 'second']);
-    await screenshot(page, 'reply-wide');
+    await saveScreenshot(page, 'chat-reply-wide');
 
     await page.reload();
     await goToChat(page, WIDE);
@@ -205,7 +197,7 @@ describe.skipIf(enginePath() === null || fakeProviderPath() === null)('chat with
     expect(composer!.y + composer!.height).toBeLessThanOrEqual(bottomBar!.y);
     const widths = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
     expect(widths[0]).toBeLessThanOrEqual(widths[1]!);
-    await screenshot(page, 'reply-phone-light');
+    await saveScreenshot(page, 'chat-reply-phone-light');
     await context.close();
   });
 });
