@@ -41,23 +41,34 @@ const StoredMessages = memo(function StoredMessages({ messages, copiedKey, strea
   ));
 });
 
-/** The stored messages, then the reply arriving. */
+/**
+ * The stored messages, then the reply arriving. The reply has a list of its own: as it grows, the
+ * browser lays out that list again, never the list of every stored message.
+ */
 export function MessageList({ messages, live, streaming, onSaveToInbox, onRegenerate, onCopyFailed }: Props) {
-  const { tx } = useLocale();
+  const { t, tx } = useLocale();
   const { copiedKey, copy } = useCopyFeedback(onCopyFailed, MESSAGE_COPY_FEEDBACK_MS);
   const onCopy = useCallback((message: ChatMessage) => void copy(message.id, message.content), [copy]);
 
   return (
-    <ol aria-label={tx('消息', 'Messages')} className="space-y-4">
-      <StoredMessages
-        messages={messages}
-        copiedKey={copiedKey}
-        streaming={streaming}
-        onCopy={onCopy}
-        onSaveToInbox={onSaveToInbox}
-        onRegenerate={onRegenerate}
-      />
-      {live && <LiveBubble reply={live} />}
-    </ol>
+    <div className="space-y-4">
+      {messages.length > 0 && (
+        <ol aria-label={tx('消息', 'Messages')} className="space-y-4">
+          <StoredMessages
+            messages={messages}
+            copiedKey={copiedKey}
+            streaming={streaming}
+            onCopy={onCopy}
+            onSaveToInbox={onSaveToInbox}
+            onRegenerate={onRegenerate}
+          />
+        </ol>
+      )}
+      {live && (
+        <ol aria-label={t('chat.streaming')}>
+          <LiveBubble reply={live} />
+        </ol>
+      )}
+    </div>
   );
 }
