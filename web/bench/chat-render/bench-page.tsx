@@ -4,6 +4,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import ReactMarkdown from 'react-markdown';
+import { GrowingText } from '../../core/components/markdown/growing-text';
 import '../../core/styles/index.css';
 import type { ChatMessage } from '../../modules/chat/chat-types';
 import { LiveBubble } from '../../modules/chat/live-bubble';
@@ -29,8 +30,8 @@ function storedMessages(count: number, sample: string): ChatMessage[] {
   }));
 }
 
-function View({ mode, text, stored }: { mode: Mode; text: string; stored: ChatMessage[] }): ReactNode {
-  const reply = { conversationId: 'c1', label: 'bench · model', text, reasoning: '' };
+function View({ mode, text, answer, stored }: State): ReactNode {
+  const reply = { conversationId: 'c1', label: 'bench · model', text: answer, reasoning: '' };
   switch (mode) {
     case 'baseline':
       return <div style={{ whiteSpace: 'pre-wrap' }}>{text}</div>;
@@ -45,21 +46,24 @@ function View({ mode, text, stored }: { mode: Mode; text: string; stored: ChatMe
   }
 }
 
-type State = { mode: Mode; text: string; stored: ChatMessage[] };
+// The peers take the reply as one string; the live bubble as the chat page keeps it, in pieces.
+type State = { mode: Mode; text: string; answer: GrowingText; stored: ChatMessage[] };
 
 /** Shows `prefix` at once, then adds `pieces` one at a time; resolves each piece's time in ms. */
 function runner(setState: (state: State) => void) {
   return async (mode: Mode, prefix: string, pieces: string[], storedCount: number, sample: string) => {
     const stored = storedMessages(storedCount, sample);
-    flushSync(() => setState({ mode, text: '', stored }));
+    flushSync(() => setState({ mode, text: '', answer: GrowingText.empty(), stored }));
     let text = prefix;
-    flushSync(() => setState({ mode, text, stored }));
+    let answer = GrowingText.empty().extended(prefix);
+    flushSync(() => setState({ mode, text, answer, stored }));
     void document.body.offsetHeight;
     const times: number[] = [];
     for (const piece of pieces) {
       text += piece;
+      answer = answer.extended(piece);
       const start = performance.now();
-      flushSync(() => setState({ mode, text, stored }));
+      flushSync(() => setState({ mode, text, answer, stored }));
       void document.body.offsetHeight;
       times.push(performance.now() - start);
     }
@@ -68,7 +72,7 @@ function runner(setState: (state: State) => void) {
 }
 
 function App() {
-  const [state, setState] = useState<State>({ mode: 'baseline', text: '', stored: [] });
+  const [state, setState] = useState<State>({ mode: 'baseline', text: '', answer: GrowingText.empty(), stored: [] });
   // Offered once mounted, so the driver never calls it before there is a view to change.
   useEffect(() => {
     (window as unknown as { runBench: ReturnType<typeof runner> }).runBench = runner(setState);

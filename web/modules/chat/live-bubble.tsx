@@ -22,7 +22,7 @@ export function LiveBubble({ reply }: { reply: LiveReply }) {
           <span>{t('chat.streaming')}</span>
         </p>
         {reply.reasoning && <ReasoningPanel text={reply.reasoning} initiallyOpen />}
-        {reply.text && <MarkdownView text={reply.text} live />}
+        {reply.text.length > 0 && <MarkdownView text={reply.text} live />}
       </article>
     </li>
   );

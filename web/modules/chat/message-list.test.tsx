@@ -1,5 +1,6 @@
 import { screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
+import { GrowingText } from '../../core/components/markdown/growing-text';
 import { renderWithProviders } from '../../core/testing/render-app';
 import { message } from './fake-chat-engine';
 import { MessageList } from './message-list';
@@ -10,7 +11,7 @@ vi.mock('../../core/components/markdown/markdown-view', async (original) => {
   const actual = await original<typeof import('../../core/components/markdown/markdown-view')>();
   return {
     MarkdownView: (props: Parameters<typeof actual.MarkdownView>[0]) => {
-      drawn.push(props.text);
+      drawn.push(String(props.text));
       return actual.MarkdownView(props);
     },
   };
@@ -23,7 +24,7 @@ describe('MessageList while a reply streams', () => {
     const list = (text: string) => (
       <MessageList
         messages={stored}
-        live={{ conversationId: 'c1', label: 'p1 · model', text, reasoning: '' }}
+        live={{ conversationId: 'c1', label: 'p1 · model', text: GrowingText.empty().extended(text), reasoning: '' }}
         streaming
         {...actions}
       />

@@ -1,10 +1,12 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { GrowingText } from '../../core/components/markdown/growing-text';
 
 /** The reply being streamed: which conversation it belongs to, its label and texts so far. */
 export interface LiveReply {
   conversationId: string;
   label: string;
-  text: string;
+  /** The answer so far, kept as its pieces: drawing it never copies all of it again. */
+  text: GrowingText;
   reasoning: string;
 }
 
@@ -29,7 +31,7 @@ export function useLiveReply() {
     if (!text && !reasoning) return;
     pending.current = { text: '', reasoning: '' };
     setLive((current) =>
-      current ? { ...current, text: current.text + text, reasoning: current.reasoning + reasoning } : current,
+      current ? { ...current, text: current.text.extended(text), reasoning: current.reasoning + reasoning } : current,
     );
   }, []);
 
@@ -43,7 +45,7 @@ export function useLiveReply() {
 
   const start = useCallback((conversationId: string, label: string) => {
     pending.current = { text: '', reasoning: '' };
-    setLive({ conversationId, label, text: '', reasoning: '' });
+    setLive({ conversationId, label, text: GrowingText.empty(), reasoning: '' });
   }, []);
 
   const relabel = useCallback((label: string) => setLive((current) => (current ? { ...current, label } : current)), []);
@@ -51,7 +53,7 @@ export function useLiveReply() {
   /** Drops the texts shown so far (the stored reply took their place), keeping the reply running. */
   const clearTexts = useCallback(() => {
     pending.current = { text: '', reasoning: '' };
-    setLive((current) => (current ? { ...current, text: '', reasoning: '' } : current));
+    setLive((current) => (current ? { ...current, text: GrowingText.empty(), reasoning: '' } : current));
   }, []);
 
   const end = useCallback(() => {

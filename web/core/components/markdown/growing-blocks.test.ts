@@ -1,21 +1,33 @@
 import { describe, expect, it } from 'vitest';
 import { createGrowingReader, settledEnd } from './growing-blocks';
 import { GROWING_DOCUMENTS } from './growing-fixtures';
+import { GrowingText } from './growing-text';
 import { parseBlocks } from './markdown-blocks';
 
 const flat = (groups: readonly (readonly unknown[])[]) => groups.flat();
 
 describe('reading a growing text', () => {
   it.each(GROWING_DOCUMENTS)('%s: every way of growing reads as the whole text', (_, text) => {
+    // The text as a string, or in pieces as the live reply keeps it.
+    const forms = [(end: number) => text.slice(0, end), (end: number) => GrowingText.empty().extended(text.slice(0, end))];
     for (const live of [true, false]) {
       const oneByOne = createGrowingReader();
+      const inPieces = createGrowingReader();
+      let pieces = GrowingText.empty();
       for (let end = 1; end <= text.length; end++) {
-        expect(flat(oneByOne(text.slice(0, end), live))).toEqual(parseBlocks(text.slice(0, end), live));
+        pieces = pieces.extended(text[end - 1]!);
+        const whole = parseBlocks(text.slice(0, end), live);
+        expect(flat(oneByOne(text.slice(0, end), live))).toEqual(whole);
+        expect(flat(inPieces(pieces, live))).toEqual(whole);
       }
       for (let split = 1; split < text.length; split++) {
-        const inTwo = createGrowingReader();
-        inTwo(text.slice(0, split), live);
-        expect(flat(inTwo(text, live))).toEqual(parseBlocks(text, live));
+        for (const form of forms) {
+          const inTwo = createGrowingReader();
+          const first = form(split);
+          inTwo(first, live);
+          const second = typeof first === 'string' ? text : first.extended(text.slice(split));
+          expect(flat(inTwo(second, live))).toEqual(parseBlocks(text, live));
+        }
       }
     }
   });
@@ -26,6 +38,10 @@ describe('reading a growing text', () => {
     expect(flat(read('# Two\n\nother', true))).toEqual(parseBlocks('# Two\n\nother', true));
     read('```js\nx\n```\n\nclosed', true);
     expect(flat(read('```js\nx', true))).toEqual(parseBlocks('```js\nx', true));
+    const start = GrowingText.empty().extended('# One\n\n');
+    read(start.extended('first\n\n'), true);
+    expect(flat(read(start.extended('- item\n\n'), true))).toEqual(parseBlocks('# One\n\n- item\n\n', true));
+    expect(flat(read(GrowingText.empty().extended('new'), true))).toEqual(parseBlocks('new', true));
   });
 
   it('keeps finished groups as the same arrays while the text grows', () => {

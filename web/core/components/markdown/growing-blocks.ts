@@ -1,5 +1,6 @@
 // A reply grows at its end, and the blocks before its last finished one can no longer change: they
 // are read once and kept, so each new piece costs the reading of the unfinished end only.
+import type { GrowingText } from './growing-text';
 import { FENCE, findFenceOpening, isBlank, parseBlocks, type Block } from './markdown-blocks';
 
 /** How many blocks a view draws as one group, so that it can pass over a finished group whole. */
@@ -36,30 +37,24 @@ function lastBlankLineEnd(text: string, start: number, end: number): number {
 }
 
 interface Settled {
-  /** Where the finished part ends, and its text. */
+  /** Where the finished part ends. */
   end: number;
-  text: string;
   /** Its blocks: full groups, which never change again, and the rest. */
   groups: readonly (readonly Block[])[];
   loose: readonly Block[];
 }
 
-const NOTHING_SETTLED: Settled = { end: 0, text: '', groups: [], loose: [] };
+const NOTHING_SETTLED: Settled = { end: 0, groups: [], loose: [] };
 
-function settleFurther(settled: Settled, text: string, live: boolean): Settled {
-  const end = settledEnd(text, settled.end);
-  if (end === settled.end) return settled;
-  const loose = [...settled.loose, ...parseBlocks(text.slice(settled.end, end), live)];
+/** The finished part taken further into `tail`, the text from `settled.end` on. */
+function settleFurther(settled: Settled, tail: string, live: boolean): Settled {
+  const further = settledEnd(tail, 0);
+  if (further === 0) return settled;
+  const loose = [...settled.loose, ...parseBlocks(tail.slice(0, further), live)];
   const groups = [...settled.groups];
   while (loose.length >= GROUP_SIZE) groups.push(loose.splice(0, GROUP_SIZE));
-  return { end, text: text.slice(0, end), groups, loose };
+  return { end: settled.end + further, groups, loose };
 }
-
-/**
- * Whether `text` begins with the finished part. Compared as a slice: on a text grown by `+=` (a
- * chain of pieces until something joins it) that measured several times faster than `startsWith`.
- */
-const extendsSettled = (text: string, settled: Settled) => text.slice(0, settled.end) === settled.text;
 
 function inGroups(blocks: Block[]): Block[][] {
   const groups: Block[][] = [];
@@ -67,20 +62,40 @@ function inGroups(blocks: Block[]): Block[][] {
   return groups;
 }
 
+interface Reading {
+  source: string | GrowingText;
+  live: boolean;
+  settled: Settled;
+  groups: readonly (readonly Block[])[];
+}
+
+/**
+ * Whether `source` begins with the finished part of the last reading. A string is compared as a
+ * slice: on a text grown by `+=` that measured several times faster than `startsWith`.
+ */
+function continues(source: string | GrowingText, last: Reading): boolean {
+  if (typeof source === 'string') {
+    return typeof last.source === 'string' && source.slice(0, last.settled.end) === last.source.slice(0, last.settled.end);
+  }
+  return typeof last.source !== 'string' && source.continues(last.source);
+}
+
 /**
  * A reader for one text that may grow: it returns the blocks of `parseBlocks(text, live)` in
  * groups of `GROUP_SIZE`, reading again only what follows the finished part of the text it read
- * last. A text that does not extend that part is read from its start.
+ * last. A text that does not continue that part is read from its start. A `GrowingText` is read
+ * without joining what came before that part.
  */
 export function createGrowingReader() {
-  let last: { text: string; live: boolean; settled: Settled; groups: readonly (readonly Block[])[] } | null = null;
-  return (text: string, live: boolean): readonly (readonly Block[])[] => {
-    if (last && last.text === text && last.live === live) return last.groups;
-    const kept = last && last.live === live && extendsSettled(text, last.settled) ? last.settled : NOTHING_SETTLED;
-    const settled = settleFurther(kept, text, live);
-    const open = parseBlocks(text.slice(settled.end), live);
+  let last: Reading | null = null;
+  return (source: string | GrowingText, live: boolean): readonly (readonly Block[])[] => {
+    if (last && last.source === source && last.live === live) return last.groups;
+    const kept = last && last.live === live && continues(source, last) ? last.settled : NOTHING_SETTLED;
+    const tail = source.slice(kept.end);
+    const settled = settleFurther(kept, tail, live);
+    const open = parseBlocks(tail.slice(settled.end - kept.end), live);
     const groups = [...settled.groups, ...inGroups([...settled.loose, ...open])];
-    last = { text, live, settled, groups };
+    last = { source, live, settled, groups };
     return groups;
   };
 }

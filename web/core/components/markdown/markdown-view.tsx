@@ -1,10 +1,12 @@
 import { memo, useState } from 'react';
 import { BlockView } from './block-view';
 import { createGrowingReader } from './growing-blocks';
+import type { GrowingText } from './growing-text';
 import type { Block } from './markdown-blocks';
 
 interface Props {
-  text: string;
+  /** The Markdown; a reply still arriving may come as a growing text, read from its unfinished end. */
+  text: string | GrowingText;
   /** A reply still arriving: a trailing unclosed fence already shows as code. */
   live?: boolean;
 }
