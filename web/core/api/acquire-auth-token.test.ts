@@ -48,14 +48,19 @@ describe('acquireAuthToken inside the shell', () => {
     expect(bridge.commands()).toEqual(['get_desktop_connection_config']);
   });
 
-  it('falls back to the local token file when the remote choice has no token', async () => {
-    const bridge = installFakeBridge({
+  it.each([
+    ['the local engine\'s token stored from earlier use: none', 'qv_file', ''],
+    ['a token pasted by hand: that one', 'qv_pasted', 'qv_pasted'],
+    ['nothing stored: none', '', ''],
+  ])('gives a remote server without a token in the shell, with %s', async (_, stored, expected) => {
+    setAuthToken(stored);
+    installFakeBridge({
       get_desktop_connection_config: () => local({ mode: 'remote', remote_url: 'http://r:1' }),
-      read_local_auth_token: () => 'qv_file',
+      read_local_auth_token: () => ' qv_file ',
     });
-    await expect(acquireAuthToken()).resolves.toBe('qv_file');
+    await expect(acquireAuthToken()).resolves.toBe(expected);
     expect(getServerUrl()).toBe('http://r:1');
-    expect(bridge.commands()).toEqual(['get_desktop_connection_config', 'read_local_auth_token']);
+    expect(getAuthToken()).toBe(expected);
   });
 
   it.each([

@@ -42,23 +42,23 @@ function takeTokenFromAddress(): string {
 
 type Invoke = NonNullable<ReturnType<typeof bridgeInvoke>>;
 
-/** Follows the shell's connection choice; returns the remote token when the choice carries one. */
-async function syncWithShell(invoke: Invoke): Promise<string> {
+/** What the shell's connection choice settled: a remote server's token, or that the page is on a
+ * remote server without one, or (null) that the local engine or no answer leaves it open. */
+type ShellChoice = { remoteToken: string } | null;
+
+/** Follows the shell's connection choice. */
+async function syncWithShell(invoke: Invoke): Promise<ShellChoice> {
   try {
     const status = (await invoke('get_desktop_connection_config', {})) as
       | DesktopConnectionStatus
       | null
       | undefined;
-    if (!status) return '';
+    if (!status) return null;
     setLocalEngineUrl(status.local_url ?? '');
     rememberQuickCaptureKey(status);
     if (status.mode === 'remote' && status.remote_url) {
       setServerUrl(status.remote_url);
-      if (status.remote_token) {
-        setAuthToken(status.remote_token);
-        return status.remote_token;
-      }
-      return '';
+      return { remoteToken: status.remote_token ?? '' };
     }
     setServerUrl('');
     if (status.daemon_running === false && status.sidecar_available === true) {
@@ -67,16 +67,14 @@ async function syncWithShell(invoke: Invoke): Promise<string> {
   } catch {
     // The shell could not answer; the local token file below is the next source.
   }
-  return '';
+  return null;
 }
 
+/** The local engine's token from its file, trimmed, or '' when there is none. */
 async function readLocalToken(invoke: Invoke): Promise<string> {
   try {
     const token = await invoke('read_local_auth_token', {});
-    if (typeof token === 'string' && token.trim()) {
-      setAuthToken(token);
-      return token.trim();
-    }
+    if (typeof token === 'string') return token.trim();
   } catch {
     // No readable token file: fall back to what is stored.
   }
@@ -84,8 +82,24 @@ async function readLocalToken(invoke: Invoke): Promise<string> {
 }
 
 /**
+ * The token for the remote server the shell chose: the one the shell holds for it, else one the
+ * page stored (pasted for it by hand), unless that is the local engine's own token, which must
+ * never be sent to another server.
+ */
+async function tokenForRemote(invoke: Invoke, remoteToken: string): Promise<string> {
+  let token = remoteToken;
+  if (!token) {
+    const stored = getAuthToken();
+    token = stored && stored !== (await readLocalToken(invoke)) ? stored : '';
+  }
+  setAuthToken(token);
+  return token;
+}
+
+/**
  * Settles the token to use, in this order: a `token` in the page address, the shell's connection
- * configuration and local token file, and finally what is already stored (possibly empty).
+ * configuration (a remote server's token, possibly empty) and local token file, and finally what
+ * is already stored (possibly empty).
  */
 export async function acquireAuthToken(): Promise<string> {
   const fromAddress = takeTokenFromAddress();
@@ -95,10 +109,13 @@ export async function acquireAuthToken(): Promise<string> {
   }
   const invoke = bridgeInvoke();
   if (invoke) {
-    const remoteToken = await syncWithShell(invoke);
-    if (remoteToken) return remoteToken;
+    const choice = await syncWithShell(invoke);
+    if (choice) return tokenForRemote(invoke, choice.remoteToken);
     const localToken = await readLocalToken(invoke);
-    if (localToken) return localToken;
+    if (localToken) {
+      setAuthToken(localToken);
+      return localToken;
+    }
   }
   return getAuthToken();
 }
