@@ -87,8 +87,8 @@ export function NotesPage({ refreshSignal, selectedDocId, health, onNavigate }: 
       />
       {noticeLines.length > 0 && (
         <div role="status" className="space-y-1 rounded-lg border border-slate-700 bg-slate-800/60 px-3 py-2 text-sm break-words text-slate-200">
-          {noticeLines.map((line) => (
-            <p key={line}>{line}</p>
+          {noticeLines.map((line, index) => (
+            <p key={index}>{line}</p>
           ))}
         </div>
       )}
