@@ -1,3 +1,4 @@
+import { useEffect, useRef } from 'react';
 import { useLocale } from '../../core/locale/locale-context';
 import { NoteContent } from './note-content';
 import { NoteModeSwitch } from './note-mode-switch';
@@ -18,20 +19,29 @@ interface Props {
 }
 
 /** The open note: title and path, the mode switch, type, tags, and the body in the chosen mode. */
-export function NotePane({ note, mode, onMode, narrow, busy, onBody, onTags, onSave, onDiscard }: Props) {
+export function NotePane(props: Props) {
   const { tx } = useLocale();
-  if (!note) {
+  if (!props.note) {
     return (
       <p className="rounded-xl border border-dashed border-slate-700 p-6 text-center text-sm text-slate-500">
         {tx('从左侧目录选择一篇 Obsidian 笔记进行 Markdown 渲染预览或无损编辑', 'Select an Obsidian note from the left tree to preview or edit')}
       </p>
     );
   }
+  return <OpenNotePane {...props} note={props.note} />;
+}
+
+function OpenNotePane({ note, mode, onMode, narrow, busy, onBody, onTags, onSave, onDiscard }: Props & { note: OpenNote }) {
   const { doc } = note;
+  const article = useRef<HTMLElement>(null);
+  // On a phone the note lies below the tree: bring a newly opened one into view.
+  useEffect(() => {
+    if (narrow) article.current?.scrollIntoView?.({ block: 'start' });
+  }, [doc.id, narrow]);
   // Two columns do not fit a phone: Split shows the source alone there.
   const shownMode = narrow && mode === 'split' ? 'edit' : mode;
   return (
-    <article aria-label={doc.title} className="min-w-0 space-y-3">
+    <article ref={article} aria-label={doc.title} className="min-w-0 scroll-mt-2 space-y-3">
       <div className="flex flex-wrap items-start justify-between gap-2">
         <div className="min-w-0">
           <h2 className="text-base font-semibold break-words text-slate-100">{doc.title}</h2>
