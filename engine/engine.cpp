@@ -87,6 +87,7 @@ std::expected<std::unique_ptr<Engine>, std::string> Engine::start(const EngineCo
   if (auto built = engine->build_routes(environment); !built) return std::unexpected(built.error());
   engine->services_->scheduler.start();
   engine->services_->inbox_triage->start();
+  engine->services_->vault_watcher->start();
   engine->listener_->run();
   return engine;
 }
@@ -110,8 +111,17 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
                                                std::move(*llm));
   if (auto built = build_collections(publish); !built) return built;
   add_daily_loop_routes(publish);
-  add_health_route(router_, *db_, QUORVELL_VERSION, obsidian_app_installed(environment));
-  add_settings_routes(router_, *db_, publish, {.environment = environment, .engine_home = config_.home});
+  auto folder_events = inotify_folder_events();
+  services_->vault_watcher = std::make_unique<VaultWatcher>(
+      services_->vault, publish, folder_events ? std::move(*folder_events) : nullptr);
+  add_health_route(router_, *db_, QUORVELL_VERSION, obsidian_app_installed(environment),
+                   [&vault = services_->vault, &watcher = *services_->vault_watcher] {
+                     return NotesHealth{watcher.active(), vault.index().doc_count(vault.locate())};
+                   });
+  add_settings_routes(router_, *db_, publish,
+                      {.environment = environment,
+                       .engine_home = config_.home,
+                       .on_vault_moved = [&watcher = *services_->vault_watcher] { watcher.relocate(); }});
   add_pairing_route(router_, *db_,
                     {.listen_host = config_.host, .port = listener_->port(), .token = token_, .network = system_network()});
   add_backup_routes(router_, *db_, ids_, config_.home, git_runner(environment), publish);
@@ -169,6 +179,7 @@ void Engine::stop() {
   if (services_) {
     services_->scheduler.stop();
     if (services_->inbox_triage) services_->inbox_triage->stop();
+    if (services_->vault_watcher) services_->vault_watcher->stop();
   }
   if (listener_) listener_->stop();
   loops_.stop();

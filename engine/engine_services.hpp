@@ -12,6 +12,7 @@
 #include "reminders/reminder_service.hpp"
 #include "sections/inbox_triage_worker.hpp"
 #include "storage/database.hpp"
+#include "vault/vault_watcher.hpp"
 #include "vault/vault_writer.hpp"
 
 namespace quorvell::engine {
@@ -33,6 +34,8 @@ struct EngineServices {
   // Made once the reminders' and the inbox's stores exist.
   std::unique_ptr<ReminderService> reminders;
   std::unique_ptr<InboxTriageWorker> inbox_triage;
+  // Made once the events are known; keeps `vault`'s index in step with outside edits.
+  std::unique_ptr<VaultWatcher> vault_watcher;
   InboxConverters inbox_converters;
   BriefContributors brief;
 };

@@ -48,16 +48,18 @@ bool obsidian_app_installed(const EnvironmentLookup& environment) {
   return false;
 }
 
-void add_health_route(Router& router, Database& db, std::string version, bool obsidian_installed) {
+void add_health_route(Router& router, Database& db, std::string version, bool obsidian_installed,
+                      NotesHealthProbe notes) {
   auto answers = std::make_shared<AnswerCache>(db, 1, kHealthMaxAge);
-  auto make = [&db, version, obsidian_installed]() -> ApiResult {
+  auto make = [&db, version, obsidian_installed, notes]() -> ApiResult {
+    const NotesHealth vault = notes();
     auto backup = db.query("SELECT MAX(created_at) AS at FROM backup_logs WHERE status = 'success'");
     return Reply{200,
                  {{"status", "ok"},
                   {"version", version},
                   {"sqlite_status", backup ? "ok" : "error"},
-                  {"obsidian_watcher_active", false},
-                  {"obsidian_doc_count", 0},
+                  {"obsidian_watcher_active", vault.watcher_active},
+                  {"obsidian_doc_count", vault.doc_count},
                   {"obsidian_app_installed", obsidian_installed},
                   {"obsidian_download_url", kObsidianDownload},
                   {"last_backup_at", backup ? backup->front()["at"] : nlohmann::json()}}};

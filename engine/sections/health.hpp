@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <string>
 
 #include "api/router.hpp"
@@ -14,6 +16,15 @@ namespace quorvell::engine {
 
 // GET /api/v1/health (open to all): `status` "ok", `version`, `sqlite_status`, the notes
 // watcher fields and `last_backup_at` (the newest successful backup, or null).
-void add_health_route(Router& router, Database& db, std::string version, bool obsidian_installed);
+// What the notes watcher reports to the health answer.
+struct NotesHealth {
+  bool watcher_active = false;
+  // Equal to the notes tree's `total_docs`.
+  int doc_count = 0;
+};
+using NotesHealthProbe = std::function<NotesHealth()>;
+
+void add_health_route(Router& router, Database& db, std::string version, bool obsidian_installed,
+                      NotesHealthProbe notes);
 
 }  // namespace quorvell::engine

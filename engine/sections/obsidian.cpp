@@ -56,10 +56,10 @@ ApiResult tree(VaultWriter& vault, const ApiRequest& request) {
     answer["vault_error"] = where.error().message.pick(request.accept_language);
     return Reply{200, answer};
   }
+  // A managed folder that is away shows the index as it was kept, with the reason.
   if (auto root = open_vault_folder(where->vault, path_segments(where->prefix), MissingFolders::fail);
       !root) {
     answer["vault_error"] = unavailable_vault(root.error()).pick(request.accept_language);
-    return Reply{200, answer};
   }
   auto built = vault.index().tree(*where);
   if (!built) return std::unexpected(internal_error(built.error()));

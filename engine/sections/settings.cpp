@@ -35,15 +35,26 @@ ApiResult answer_settings(Database& db, const EnvironmentLookup& environment) {
 }
 
 // Validates `body` against the settings fields, stores the changes and answers the record.
+// True when `changes` set the vault folder or the managed folder to something new.
+bool moves_vault(const nlohmann::json& before, const nlohmann::json& changes) {
+  for (const char* key : {"obsidian_vault_path", "obsidian_managed_prefix"}) {
+    if (changes.contains(key) && changes[key] != before.value(key, nlohmann::json())) return true;
+  }
+  return false;
+}
+
 ApiResult apply_changes(Database& db, const PublishEvent& publish, const nlohmann::json& body,
                         const SettingsPlaces& places, const ProtectedFolders& folders) {
   auto changes = validate_changes(settings_fields(), body);
   if (!changes) return std::unexpected(changes.error());
   if (auto checked = check_settings_changes(*changes, folders); !checked) return std::unexpected(checked.error());
+  auto before = load_settings(db);
+  if (!before) return std::unexpected(internal_error(before.error()));
   if (auto stored = store_settings(db, *changes); !stored) {
     return std::unexpected(internal_error(stored.error()));
   }
   publish("settings.updated", {{"id", "settings"}});
+  if (places.on_vault_moved && moves_vault(*before, *changes)) places.on_vault_moved();
   return answer_settings(db, places.environment);
 }
 

@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct SettingsPlaces {
   // The engine's environment (HOME, XDG_* for the vault suggestion).
   EnvironmentLookup environment;
   std::filesystem::path engine_home;
+  // Called after a change stored a new vault folder or managed folder.
+  std::function<void()> on_vault_moved = {};
 };
 
 // GET/PUT /api/v1/settings and PATCH /api/v1/settings/preferences (only `ui_locale` and

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "core/sha256.hpp"
@@ -196,7 +197,9 @@ TEST_F(NotesVault, IdsSurviveReindexRenamesMovesAndEdits) {
   fs::rename(managed() / "first.md", managed() / "moved" / "renamed.md");
   write_text(managed() / "second.md", "second note, edited\n");
   fs::remove(managed() / "gone.md");
-  EXPECT_EQ(reindex(), (json{{"indexed", 2}, {"removed", 1}}));
+  // The watcher may have seen these first; what counts is what the index holds after.
+  EXPECT_EQ(reindex()["indexed"], 2);
+  EXPECT_EQ(tree()["total_docs"], 2);
   EXPECT_EQ(id_of("Quorvell/moved/renamed.md"), first);
   EXPECT_EQ(id_of("Quorvell/second.md"), second);
   EXPECT_EQ(doc(second).json()["body"], "second note, edited\n");
@@ -215,6 +218,8 @@ TEST_F(NotesVault, AMissingOrUnsetVaultKeepsTheIndex) {
   EXPECT_TRUE(unavailable["vault_configured"].get<bool>());
   EXPECT_EQ(unavailable["vault_error"],
             "The managed folder of the notes vault is missing or unusable; the index is kept.");
+  EXPECT_EQ(unavailable["total_docs"], 1);
+  EXPECT_EQ(node_of(unavailable["tree"], "Quorvell/kept.md")["doc_id"], kept);
   EXPECT_EQ(doc(kept).status, 404u);
   fs::rename(vault() / "Away", managed());
   EXPECT_EQ(reindex(), (json{{"indexed", 1}, {"removed", 0}}));
@@ -228,6 +233,60 @@ TEST_F(NotesVault, AMissingOrUnsetVaultKeepsTheIndex) {
   EXPECT_EQ(tree(), (json{{"vault_configured", false}, {"total_docs", 0}, {"tree", json::array()}}));
   use_vault(vault().string(), "Quorvell");
   EXPECT_EQ(id_of("Quorvell/kept.md"), kept);
+}
+
+// An edit made by another program reaches the tree, the search and the health answer unaided.
+TEST_F(NotesVault, OutsideEditsArriveUnaided) {
+  EventSocket events(engine_.port(), "/api/v1/ws?token=" + engine_.token());
+  auto health = [this] { return engine_.call(verb::get, "/api/v1/health").json(); };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!health()["obsidian_watcher_active"].get<bool>() && std::chrono::steady_clock::now() < deadline) {
+    (void)events.next(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(health()["obsidian_watcher_active"].get<bool>());
+
+  write_text(managed() / "Inbox" / "outside.md", "---\ntitle: Written elsewhere\n---\n外部编辑的笔记\n");
+  std::optional<json> changed;
+  while (!changed) {
+    auto [message, ec] = events.next(std::chrono::seconds(10));
+    ASSERT_TRUE(message) << ec.message();
+    json event = json::parse(*message);
+    if (event["event"] == "obsidian.changed") changed = event;
+  }
+  EXPECT_EQ((*changed)["payload"]["paths"], json({"Quorvell/Inbox/outside.md"}));
+  const std::string id = id_of("Quorvell/Inbox/outside.md");
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(search("%E5%A4%96%E9%83%A8")[0]["id"], id);  // 外部
+  EXPECT_EQ(doc(id).json()["title"], "Written elsewhere");
+  const auto agreed = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (health()["obsidian_doc_count"] != tree()["total_docs"] && std::chrono::steady_clock::now() < agreed) {
+    (void)events.next(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(health()["obsidian_doc_count"], 1);
+  EXPECT_EQ(tree()["total_docs"], 1);
+}
+
+// A new managed folder is made and indexed in the background.
+TEST_F(NotesVault, ANewManagedFolderIsMadeAndIndexed) {
+  write_text(vault() / "Notes" / "Sub" / "there.md", "already there\n");
+  EventSocket events(engine_.port(), "/api/v1/ws?token=" + engine_.token());
+  use_vault(vault().string(), "Notes/Sub");
+  std::optional<json> reindexed;
+  while (!reindexed) {
+    auto [message, ec] = events.next(std::chrono::seconds(10));
+    ASSERT_TRUE(message) << ec.message();
+    json event = json::parse(*message);
+    // The first vault's own announcement may come before.
+    if (event["event"] == "obsidian.reindexed" && event["payload"]["paths"] == json({"Notes/Sub/there.md"}))
+      reindexed = event;
+  }
+  EXPECT_FALSE(id_of("Notes/Sub/there.md").empty());
+  use_vault(vault().string(), "Made/Here");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::is_directory(vault() / "Made" / "Here") && std::chrono::steady_clock::now() < deadline) {
+    (void)events.next(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(fs::is_directory(vault() / "Made" / "Here"));
 }
 
 TEST_F(NotesVault, NotesWrittenByTheEngineKeepTheirIds) {

@@ -227,4 +227,14 @@ std::expected<nlohmann::json, std::string> VaultIndex::tree(const VaultLocation&
   return nlohmann::json{{"total_docs", total}, {"tree", tree_nodes(root, where.prefix)}};
 }
 
+int VaultIndex::doc_count(const std::expected<VaultLocation, ApiError>& where) const {
+  if (!where) return 0;
+  auto counted = db_.query(
+      "SELECT COUNT(*) AS n FROM vault_docs WHERE indexable = 1 AND "
+      "(? = '' OR substr(rel_path, 1, length(?) + 1) = ? || '/')",
+      {where->prefix, where->prefix, where->prefix});
+  if (!counted || counted->empty()) return 0;
+  return static_cast<int>(counted->front()["n"].get<std::int64_t>());
+}
+
 }  // namespace quorvell::engine

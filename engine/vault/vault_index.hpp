@@ -64,6 +64,9 @@ class VaultIndex {
   // The managed folder's notes as the notes page's tree: {total_docs, tree}.
   [[nodiscard]] std::expected<nlohmann::json, std::string> tree(const VaultLocation& where) const;
 
+  // The tree's `total_docs` for the vault `where` (0 when there is none).
+  [[nodiscard]] int doc_count(const std::expected<VaultLocation, ApiError>& where) const;
+
   [[nodiscard]] VaultDocs& docs() { return docs_; }
   [[nodiscard]] Database& database() { return db_; }
 
