@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <sstream>
 
 #include "core/utf8.hpp"
@@ -51,8 +52,9 @@ struct SearchQuery {
   bool ranked = false;
 };
 
+// The conditions on the search index for `terms`, after "collection IN (...)".
 SearchQuery build_query(const std::vector<std::string>& terms) {
-  SearchQuery query{"collection = ?", {}, false};
+  SearchQuery query{"", {}, false};
   std::string match;
   Params likes;
   for (const auto& term : terms) {
@@ -122,22 +124,33 @@ void add_search_route(Router& router, Database& db,
                for (const char* list : kLists) result[list] = nlohmann::json::array();
                auto terms = terms_of(trim_blanks(request.query_or("q", "")));
                if (terms.empty()) return Reply{200, result};
-               SearchQuery query = build_query(terms);
-               std::string sql = "SELECT record_id, title, body FROM search_index WHERE " + query.where +
-                                 (query.ranked ? " ORDER BY rank" : " ORDER BY rowid DESC") +
-                                 " LIMIT " + std::to_string(kPerList);
+               // One pass over the index for every list asked for: a short term is matched row
+               // by row, and one scan is much cheaper than one per list.
+               std::map<std::string, std::string> list_of;
+               Params params;
+               std::string collections;
                for (const auto& source : sources) {
                  if (scope != "all" && scope != source.list) continue;
-                 Params params{source.collection};
-                 params.insert(params.end(), query.params.begin(), query.params.end());
-                 auto rows = db.query(sql, params);
-                 if (!rows) return std::unexpected(internal_error(rows.error()));
-                 for (const auto& row : *rows) {
-                   nlohmann::json entry = {{"id", row["record_id"]}, {"title", row["title"]}};
-                   std::string snippet = snippet_of(row["body"].get<std::string>(), terms);
-                   if (!snippet.empty()) entry["snippet"] = snippet;
-                   result[source.list].push_back(std::move(entry));
-                 }
+                 list_of[source.collection] = source.list;
+                 collections += collections.empty() ? "?" : ", ?";
+                 params.emplace_back(source.collection);
+               }
+               if (list_of.empty()) return Reply{200, result};
+               SearchQuery query = build_query(terms);
+               params.insert(params.end(), query.params.begin(), query.params.end());
+               const std::string sql =
+                   "SELECT collection, record_id, title, body FROM (SELECT collection, record_id, title, body, "
+                   "row_number() OVER (PARTITION BY collection ORDER BY " +
+                   std::string(query.ranked ? "rank" : "rowid DESC") + ") AS place FROM search_index WHERE collection IN (" +
+                   collections + ")" + query.where + ") WHERE place <= " + std::to_string(kPerList) +
+                   " ORDER BY collection, place";
+               auto rows = db.query(sql, params);
+               if (!rows) return std::unexpected(internal_error(rows.error()));
+               for (const auto& row : *rows) {
+                 nlohmann::json entry = {{"id", row["record_id"]}, {"title", row["title"]}};
+                 std::string snippet = snippet_of(row["body"].get<std::string>(), terms);
+                 if (!snippet.empty()) entry["snippet"] = snippet;
+                 result[list_of.at(row["collection"].get<std::string>())].push_back(std::move(entry));
                }
                return Reply{200, result};
              });

@@ -61,6 +61,11 @@ constexpr std::array kMigrations = {
     ALTER TABLE vault_docs ADD COLUMN mtime_ns INTEGER NOT NULL DEFAULT 0;
     ALTER TABLE vault_docs ADD COLUMN indexable INTEGER NOT NULL DEFAULT 1;
     )sql",
+    // The note's row in the search index, so that replacing it is no scan of the whole index
+    // (its record_id column is not indexed).
+    R"sql(
+    ALTER TABLE vault_docs ADD COLUMN search_rowid INTEGER;
+    )sql",
 };
 
 }  // namespace

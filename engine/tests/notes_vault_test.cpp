@@ -376,6 +376,7 @@ TEST_F(NotesVault, SavesRefuseStaleBodiesAndBadInput) {
   ASSERT_TRUE(event);
   EXPECT_EQ((*event)["event"], "obsidian.updated");
   EXPECT_EQ(search("second")[0]["id"], id);
+  EXPECT_TRUE(search("first").empty());
 
   // Saved elsewhere meanwhile: a body based on the old text is refused, tags alone still go.
   const std::string current = read_text(managed() / "note.md");

@@ -49,12 +49,6 @@ std::string_view inner_yaml(std::string_view front) {
   return front.substr(first.whole.size(), closing - first.whole.size());
 }
 
-struct FrontValues {
-  std::optional<std::string> title;
-  std::optional<std::string> type;
-  std::vector<std::string> tags;
-};
-
 std::string scalar_text(const yaml_node_t* node) {
   return {reinterpret_cast<const char*>(node->data.scalar.value), node->data.scalar.length};
 }
@@ -88,32 +82,35 @@ std::vector<std::string> tags_of(yaml_document_t* document, const yaml_node_t* v
   return tags;
 }
 
-// The front matter's fields, or nullopt when its YAML does not parse or is not a mapping.
-std::optional<FrontValues> read_front(std::string_view yaml) {
+// Reads the front matter's fields into `parts`; false when its YAML does not parse or is not a
+// mapping.
+bool read_front(std::string_view yaml, NoteParts& parts) {
   yaml_parser_t parser;
-  if (!yaml_parser_initialize(&parser)) return std::nullopt;
+  if (!yaml_parser_initialize(&parser)) return false;
   std::unique_ptr<yaml_parser_t, void (*)(yaml_parser_t*)> parser_owner(&parser, yaml_parser_delete);
   yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(yaml.data()),
                                yaml.size());
   yaml_document_t document;
-  if (!yaml_parser_load(&parser, &document)) return std::nullopt;
+  if (!yaml_parser_load(&parser, &document)) return false;
   std::unique_ptr<yaml_document_t, void (*)(yaml_document_t*)> document_owner(
       &document, yaml_document_delete);
-  FrontValues values;
   const yaml_node_t* root = yaml_document_get_root_node(&document);
-  if (root == nullptr) return values;
-  if (root->type != YAML_MAPPING_NODE) return std::nullopt;
+  if (root != nullptr && root->type != YAML_MAPPING_NODE) return false;
+  parts.title.reset();
+  parts.type.reset();
+  parts.tags.clear();
+  if (root == nullptr) return true;
   for (auto* pair = root->data.mapping.pairs.start; pair < root->data.mapping.pairs.top; ++pair) {
     const yaml_node_t* key = yaml_document_get_node(&document, pair->key);
     const yaml_node_t* value = yaml_document_get_node(&document, pair->value);
     if (key == nullptr || value == nullptr || key->type != YAML_SCALAR_NODE) continue;
     const std::string name = scalar_text(key);
-    if (name == "tags") values.tags = tags_of(&document, value);
+    if (name == "tags") parts.tags = tags_of(&document, value);
     if (value->type != YAML_SCALAR_NODE) continue;
-    if (name == "title") values.title = trim_blanks(scalar_text(value));
-    if (name == "type") values.type = trim_blanks(scalar_text(value));
+    if (name == "title") parts.title = trim_blanks(scalar_text(value));
+    if (name == "type") parts.type = trim_blanks(scalar_text(value));
   }
-  return values;
+  return true;
 }
 
 std::string tag_block(const std::vector<std::string>& tags, const std::string& line_end) {
@@ -152,8 +149,8 @@ NoteParts split_note(std::string_view note) {
     if (!delimiter(line.text, true)) continue;
     parts.front = rest.substr(0, offset);
     parts.body = rest.substr(offset);
-    parts.state = read_front(inner_yaml(parts.front)) ? NoteParts::Front::readable
-                                                      : NoteParts::Front::unreadable;
+    parts.state = read_front(inner_yaml(parts.front), parts) ? NoteParts::Front::readable
+                                                             : NoteParts::Front::unreadable;
     return parts;
   }
   parts.state = NoteParts::Front::unreadable;
@@ -165,11 +162,9 @@ std::string join_note(const NoteParts& parts) { return parts.bom + parts.front +
 NoteFields note_fields(const NoteParts& parts, const std::string& fallback_title) {
   NoteFields fields{fallback_title, "note", {}};
   if (parts.state != NoteParts::Front::readable) return fields;
-  auto values = read_front(inner_yaml(parts.front));
-  if (!values) return fields;
-  if (values->title && !values->title->empty()) fields.title = *values->title;
-  if (values->type && !values->type->empty()) fields.doc_type = *values->type;
-  fields.tags = std::move(values->tags);
+  if (parts.title && !parts.title->empty()) fields.title = *parts.title;
+  if (parts.type && !parts.type->empty()) fields.doc_type = *parts.type;
+  fields.tags = parts.tags;
   return fields;
 }
 
@@ -229,8 +224,8 @@ std::expected<NoteParts, std::string> with_tags(NoteParts parts,
     parts.front = std::string(front.substr(0, key_start)) + block + std::string(front.substr(key_end));
   }
   parts.state = NoteParts::Front::readable;
-  auto reread = read_front(inner_yaml(parts.front));
-  if (!reread || reread->tags != tags) return std::unexpected("the tags would not read back");
+  if (!read_front(inner_yaml(parts.front), parts) || parts.tags != tags)
+    return std::unexpected("the tags would not read back");
   return parts;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ struct NoteParts {
   // readable: `front` is a YAML mapping (or empty); unreadable: it does not parse, is no
   // mapping, or the opening line is never closed.
   Front state = Front::none;
+  // What readable front matter holds, read once when the note is split.
+  std::optional<std::string> title;
+  std::optional<std::string> type;
+  std::vector<std::string> tags;
 };
 
 // The fields the notes index reads from front matter.

@@ -59,6 +59,9 @@ class VaultDocs {
   [[nodiscard]] std::expected<void, std::string> remove(const std::string& id);
 
  private:
+  // Deletes the record's row of the search index.
+  [[nodiscard]] std::expected<void, std::string> unindex(const std::string& id);
+
   Database& db_;
   RecordIdGenerator& ids_;
 };
