@@ -35,6 +35,9 @@
 #include "sections/test_push.hpp"
 #include "sections/todos.hpp"
 #include "storage/schema.hpp"
+#include "wechat/wechat_channel.hpp"
+#include "wechat/wechat_link.hpp"
+#include "wechat/wechat_routes.hpp"
 
 namespace quorvell::engine {
 
@@ -88,6 +91,7 @@ std::expected<std::unique_ptr<Engine>, std::string> Engine::start(const EngineCo
   engine->services_->scheduler.start();
   engine->services_->inbox_triage->start();
   engine->services_->vault_watcher->start();
+  engine->wechat_->start();
   engine->listener_->run();
   return engine;
 }
@@ -127,7 +131,11 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
   add_backup_routes(router_, *db_, ids_, config_.home, git_runner(environment), publish);
   add_search_route(router_, *db_, stores_, {{kNotesSearchCollection, "obsidian_docs"}});
   add_obsidian_routes(router_, *services_, publish);
-  add_test_push_route(router_, *db_, publish, [state = state_] { return state->socket_count(); });
+  if (auto wechat = add_wechat(publish); !wechat) return wechat;
+  add_test_push_route(router_, *db_, publish, [state = state_] { return state->socket_count(); },
+                      [link = wechat_.get()](const std::string& title, const std::string& body) {
+                        return link->push(title, body).detail;
+                      });
   add_llm_routes(router_, services_->llm, services_->gateway, publish);
   if (auto chat = add_chat_routes(router_, {*db_, ids_, services_->llm, services_->gateway, services_->vault, publish});
       !chat) {
@@ -173,6 +181,30 @@ void Engine::add_daily_loop_routes(const PublishEvent& publish) {
   add_brief_routes(router_, *db_, services_->brief, services_->vault, publish);
 }
 
+std::expected<void, std::string> Engine::add_wechat(const PublishEvent& publish) {
+  auto link = wechat::WeChatLink::open(
+      {.engine_home = config_.home,
+       .login_base_url = [db = db_.get()] {
+         auto settings = load_settings(*db);
+         return settings ? settings->value("wechat_ilink_base_url", "") : std::string();
+       },
+       // The pairing address without its token.
+       .workbench_url = [this] {
+         ApiRequest request;
+         request.path = "/api/v1/settings/pairing";
+         auto pairing = router_.dispatch(std::move(request));
+         const std::string url = pairing ? pairing->body.value("pairing_url", "") : "";
+         return url.substr(0, url.find('?'));
+       },
+       .publish = publish,
+       .local_api = [this](ApiRequest request) { return router_.dispatch(std::move(request)); }});
+  if (!link) return std::unexpected(link.error());
+  wechat_ = std::move(*link);
+  wechat::add_wechat_routes(router_, *wechat_);
+  services_->scheduler.add_channel(std::make_shared<wechat::WeChatChannel>(*wechat_));
+  return {};
+}
+
 void Engine::run(unsigned threads) { loops_.run(threads); }
 
 void Engine::stop() {
@@ -181,6 +213,7 @@ void Engine::stop() {
     if (services_->inbox_triage) services_->inbox_triage->stop();
     if (services_->vault_watcher) services_->vault_watcher->stop();
   }
+  if (wechat_) wechat_->stop();
   if (listener_) listener_->stop();
   loops_.stop();
   // Runs end after the loops, so no request starts another meanwhile.

@@ -23,6 +23,9 @@ namespace quorvell::engine {
 namespace agents {
 class AgentService;
 }
+namespace wechat {
+class WeChatLink;
+}
 struct EngineServices;
 
 // The running engine: its home, token, database, API and listening socket.
@@ -56,6 +59,8 @@ class Engine {
   [[nodiscard]] std::expected<void, std::string> build_collections(const PublishEvent& publish);
   // Reminders, to-dos, the inbox and today's brief.
   void add_daily_loop_routes(const PublishEvent& publish);
+  // The messaging bot's link, routes and reminder channel.
+  [[nodiscard]] std::expected<void, std::string> add_wechat(const PublishEvent& publish);
 
   EngineConfig config_;
   std::unique_ptr<Database> db_;
@@ -65,6 +70,8 @@ class Engine {
   std::vector<std::shared_ptr<CollectionStore>> stores_;
   // Goes after the routes that call it and before the stores and database it uses.
   std::unique_ptr<agents::AgentService> agents_;
+  // The messaging bot; outlives the reminder scheduler that pushes through it.
+  std::unique_ptr<wechat::WeChatLink> wechat_;
   // The shared services sections call (engine_services.hpp), built with the routes.
   std::unique_ptr<EngineServices> services_;
   Router router_;

@@ -1,10 +1,10 @@
 #include "sections/qr_svg.hpp"
 
-#include <openssl/evp.h>
 #include <qrencode.h>
 
 #include <memory>
-#include <vector>
+
+#include "core/base64.hpp"
 
 namespace quorvell::engine {
 
@@ -42,12 +42,6 @@ std::expected<std::string, std::string> qr_svg(const std::string& text) {
          "\" fill=\"#fff\"/><path fill=\"#000\" d=\"" + path + "\"/></svg>";
 }
 
-std::string svg_data_url(const std::string& svg) {
-  std::vector<unsigned char> encoded(4 * ((svg.size() + 2) / 3) + 1);
-  int length = EVP_EncodeBlock(encoded.data(), reinterpret_cast<const unsigned char*>(svg.data()),
-                               static_cast<int>(svg.size()));
-  return "data:image/svg+xml;base64," +
-         std::string(reinterpret_cast<const char*>(encoded.data()), static_cast<std::size_t>(length));
-}
+std::string svg_data_url(const std::string& svg) { return "data:image/svg+xml;base64," + base64_encode(svg); }
 
 }  // namespace quorvell::engine

@@ -40,11 +40,6 @@ Localized desktop_detail(std::size_t reached) {
           "Sent to " + count + (reached == 1 ? " live client" : " live clients")};
 }
 
-// The engine has no messaging bot yet, so this channel can only say so.
-Localized wechat_detail() {
-  return {"微信 ClawBot 未连接，未发送", "WeChat ClawBot is not connected; not sent"};
-}
-
 Localized bark_detail(const nlohmann::json& settings, const nlohmann::json& message) {
   const std::string bark_url = settings.value("bark_url", "");
   if (bark_url.empty()) {
@@ -73,9 +68,9 @@ std::expected<nlohmann::json, ApiError> push_message(const ApiRequest& request) 
 }  // namespace
 
 void add_test_push_route(Router& router, Database& db, PublishEvent publish,
-                         LiveClientCount live_clients) {
+                         LiveClientCount live_clients, WeChatPush wechat) {
   router.add(verb::post, "/api/v1/reminders/test-push",
-             [&db, publish, live_clients](const ApiRequest& request) -> ApiResult {
+             [&db, publish, live_clients, wechat](const ApiRequest& request) -> ApiResult {
                auto message = push_message(request);
                if (!message) return std::unexpected(message.error());
                auto settings = load_settings(db);
@@ -90,7 +85,7 @@ void add_test_push_route(Router& router, Database& db, PublishEvent publish,
                return Reply{200,
                             {{"channels",
                               {{"desktop_ws", channel(desktop_detail(reached))},
-                               {"wechat", channel(wechat_detail())},
+                               {"wechat", channel(wechat((*message)["title"], (*message)["body"]))},
                                {"bark", channel(bark_detail(*settings, *message))}}}}};
              });
 }
