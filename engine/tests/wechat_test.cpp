@@ -256,6 +256,14 @@ TEST(WeChat, ARestartedEngineKeepsTheLinkAndItsCursor) {
   EXPECT_EQ(resumed->body["get_updates_buf"], "cursor-1");
 }
 
+TEST(WeChat, AnUnreadableAccountFileLeavesTheEngineStartingUnlinked) {
+  TempDir home;
+  std::filesystem::create_directories(home.path() / "wechat");
+  std::ofstream(home.path() / "wechat" / "account.json") << "{\"status\": \"connected\", \"bot_tok";
+  RunningEngine engine({}, {}, home.path());
+  EXPECT_EQ(status_of(engine)["status"], "not_linked");
+}
+
 TEST(WeChat, AnUnreachableServiceIsA502AndNothingClaimsSuccess) {
   RunningEngine engine;
   use_service(engine, "http://127.0.0.1:" + std::to_string(free_port()));

@@ -59,8 +59,10 @@ std::string expired_note(const std::string& detail) {
 
 std::expected<std::unique_ptr<WeChatLink>, std::string> WeChatLink::open(WeChatPlaces places) {
   auto account = load_account(account_file(places.engine_home));
-  if (!account) return std::unexpected("reading the WeChat account: " + account.error());
-  return std::make_unique<WeChatLink>(std::move(places), std::move(*account));
+  // An unreadable account must not keep the engine from starting: the bot starts unlinked and
+  // the next link replaces the file.
+  if (!account) log_line("wechat: the account could not be read (" + account.error() + "); starting unlinked");
+  return std::make_unique<WeChatLink>(std::move(places), account.value_or(WeChatAccount{}));
 }
 
 WeChatLink::WeChatLink(WeChatPlaces places, WeChatAccount account)

@@ -44,7 +44,7 @@ struct PushOutcome {
 // and pushes to the user. Every change publishes "wechat.updated".
 class WeChatLink {
  public:
-  // Reads the stored account; an error text when the file is unreadable.
+  // Reads the stored account; an unreadable one is logged and the link starts unlinked.
   [[nodiscard]] static std::expected<std::unique_ptr<WeChatLink>, std::string> open(WeChatPlaces places);
   explicit WeChatLink(WeChatPlaces places, WeChatAccount account);
   ~WeChatLink();
