@@ -50,6 +50,13 @@ struct SortKey {
   bool descending = true;
 };
 
+// An index of a collection's table, for the queries that read it by more than its id:
+// `columns` is the index's column and expression list, e.g. "status, unixepoch(due_at)".
+struct TableIndex {
+  std::string name = {};
+  std::string columns = {};
+};
+
 // How records appear in the global search: the list they fill and the fields searched.
 struct SearchSpec {
   std::string list = {};
@@ -82,6 +89,8 @@ struct Collection {
   // Records with a boolean `pinned` field come first; then these keys; then the newest id.
   std::vector<SortKey> order = {{"created_at", true}};
   std::vector<ListFilter> filters;
+  // Made with the table, named "<table>_<name>"; one added to the list is made at the next start.
+  std::vector<TableIndex> indexes;
   std::optional<SearchSpec> search;
   Operations operations;
 

@@ -46,6 +46,8 @@ Collection reminder_collection() {
       {"CASE WHEN status IN ('active', 'snoozed') THEN unixepoch(trigger_at) END", false},
       {"COALESCE(unixepoch(last_fired_at), unixepoch(trigger_at), unixepoch(created_at))", true},
   };
+  // Today's brief counts the active and snoozed ones.
+  reminders.indexes = {{.name = "by_status", .columns = "status"}};
   return reminders;
 }
 

@@ -35,6 +35,8 @@ Collection inbox_collection() {
   inbox.operations.create = false;
   inbox.operations.update = false;
   inbox.filters = {{.parameter = "status", .field = "status"}};
+  // Today's brief counts the pending items.
+  inbox.indexes = {{.name = "by_status", .columns = "status"}};
   inbox.search = SearchSpec{.list = "inbox",
                             .title_fields = {"ai_summary", "raw_content"},
                             .body_fields = {"raw_content", "ai_summary"}};

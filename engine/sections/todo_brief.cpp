@@ -1,5 +1,7 @@
 #include "sections/todo_brief.hpp"
 
+#include "sections/todos.hpp"
+
 namespace quorvell::engine {
 
 namespace {
@@ -10,42 +12,59 @@ std::int64_t seconds_of(Instant when) {
   return when.time_since_epoch().count();
 }
 
+// Each count reads one range of an index of the to-dos (todo_collection), never the records.
+// An open to-do is in focus by its priority (0 or 1) or, when its priority does not put it
+// there, by a due time before tomorrow.
+const std::string kCounts =
+    "SELECT (SELECT COUNT(*) FROM todos WHERE status = 'todo') AS open, "
+    "(SELECT COUNT(*) FROM todos WHERE status = 'todo' AND priority <= 1) + "
+    "(SELECT COUNT(*) FROM todos WHERE status = 'todo' AND unixepoch(due_at) < ?2 "
+    "AND priority > 1) AS open_focus, "
+    "(SELECT COUNT(*) FROM todos WHERE status = 'done' AND unixepoch(completed_at) >= ?1 "
+    "AND unixepoch(completed_at) < ?2) AS completed_today";
+
+const std::string kFocusColumns = "SELECT id, title, status, due_at, priority FROM todos ";
+const std::string kOpenFocus = kFocusColumns +
+                               "WHERE status = 'todo' AND (priority <= 1 OR unixepoch(due_at) < "
+                               "?) ORDER BY " +
+                               kTodoOrderWithinStatus + " LIMIT ?";
+const std::string kCompletedToday = kFocusColumns +
+                                    "WHERE status = 'done' AND unixepoch(completed_at) >= ? AND "
+                                    "unixepoch(completed_at) < ? ORDER BY " +
+                                    kTodoOrderWithinStatus + " LIMIT ?";
+
+// The focus list: its open to-dos in the to-do order, then those completed today, at most
+// kFocusListed of them.
+std::expected<nlohmann::json, std::string> focus_list(Database& db, const BriefDay& day) {
+  auto open = db.query(kOpenFocus, {seconds_of(day.today.end), kFocusListed});
+  if (!open) return std::unexpected(open.error());
+  nlohmann::json focus(std::move(*open));
+  const auto room = kFocusListed - static_cast<std::int64_t>(focus.size());
+  if (room == 0) return focus;
+  auto completed = db.query(kCompletedToday,
+                            {seconds_of(day.today.start), seconds_of(day.today.end), room});
+  if (!completed) return std::unexpected(completed.error());
+  for (auto& row : *completed) focus.push_back(std::move(row));
+  return focus;
+}
+
 }  // namespace
 
 BriefContributor todo_brief(std::shared_ptr<CollectionStore> todos) {
   return {
       .fill = [todos](const BriefDay& day,
                       nlohmann::json& morning) -> std::expected<void, std::string> {
-        auto all = todos->list({});
-        if (!all) return std::unexpected(all.error());
-        nlohmann::json focus = nlohmann::json::array();
-        nlohmann::json completed = nlohmann::json::array();
-        std::int64_t open = 0;
-        for (const auto& todo : *all) {
-          const auto entry = nlohmann::json{{"id", todo["id"]},
-                                            {"title", todo["title"]},
-                                            {"status", todo["status"]},
-                                            {"due_at", todo["due_at"]},
-                                            {"priority", todo["priority"]}};
-          if (todo["status"] == "done") {
-            const auto done_at = todo["completed_at"].is_string()
-                                     ? parse_iso_time(todo["completed_at"].get<std::string>())
-                                     : std::nullopt;
-            if (done_at && *done_at >= day.today.start && *done_at < day.today.end)
-              completed.push_back(entry);
-            continue;
-          }
-          ++open;
-          const auto due = todo["due_at"].is_string()
-                               ? parse_iso_time(todo["due_at"].get<std::string>())
-                               : std::nullopt;
-          if (todo["priority"].get<int>() <= 1 || (due && *due < day.today.end))
-            focus.push_back(entry);
-        }
-        for (auto& entry : completed) focus.push_back(std::move(entry));
-        morning["stats"]["open_todos"] = open;
-        morning["stats"]["focus_todos"] = focus.size();
-        morning["focus_todos"] = std::move(focus);
+        Database& db = todos->database();
+        auto counts =
+            db.query(kCounts, {seconds_of(day.today.start), seconds_of(day.today.end)});
+        if (!counts) return std::unexpected(counts.error());
+        auto focus = focus_list(db, day);
+        if (!focus) return std::unexpected(focus.error());
+        const Row& count = counts->front();
+        morning["stats"]["open_todos"] = count["open"];
+        morning["stats"]["focus_todos"] =
+            count["open_focus"].get<std::int64_t>() + count["completed_today"].get<std::int64_t>();
+        morning["focus_todos"] = std::move(*focus);
         return {};
       },
       .review = [todos](const BriefDay& day,

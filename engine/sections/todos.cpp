@@ -145,11 +145,18 @@ Collection todo_collection() {
       {.name = "rrule", .max_length = 500, .trim = true},
       {.name = "completed_at", .access = FieldAccess::engine_only},
   };
+  // Open first, then the same keys as kTodoOrderWithinStatus.
   todos.order = {
       {"status = 'done'", false},   {"priority", false},  {"due_at IS NULL", false},
       {"unixepoch(due_at)", false}, {"created_at", true},
   };
   todos.filters = {{.parameter = "status", .field = "status"}};
+  // Today's brief counts and lists by these without reading the other to-dos.
+  todos.indexes = {
+      {.name = "in_order", .columns = std::string("status, ") + kTodoOrderWithinStatus},
+      {.name = "by_due", .columns = "status, unixepoch(due_at), priority"},
+      {.name = "by_completion", .columns = "status, unixepoch(completed_at)"},
+  };
   todos.search = SearchSpec{
       .list = "todos", .title_fields = {"title"}, .body_fields = {"title", "description"}};
   // Writes go through the to-do rules, which also keep the to-do's reminder.

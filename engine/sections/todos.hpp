@@ -8,7 +8,12 @@
 
 namespace quorvell::engine {
 
-// To-dos: open first, then by priority, due time (none last) and newest.
+// The to-do order among to-dos of one status, as SQL: by priority, due time (none last),
+// newest.
+inline constexpr const char* kTodoOrderWithinStatus =
+    "priority, due_at IS NULL, unixepoch(due_at), created_at DESC, id DESC";
+
+// To-dos: open first, then in kTodoOrderWithinStatus.
 [[nodiscard]] Collection todo_collection();
 
 // POST /api/v1/todos (201), PATCH and DELETE (204) /api/v1/todos/{id}: the to-do rules, with

@@ -57,6 +57,11 @@ std::expected<void, std::string> CollectionStore::ensure_table() {
                           column_type(field.type));
     if (!added) return added;
   }
+  for (const auto& index : collection_.indexes) {
+    auto made = db_.exec("CREATE INDEX IF NOT EXISTS " + table + "_" + index.name + " ON " + table +
+                         " (" + index.columns + ")");
+    if (!made) return made;
+  }
   return {};
 }
 

@@ -20,7 +20,7 @@ class CollectionStore {
   CollectionStore(Database& db, RecordIdGenerator& ids, const Collection& collection)
       : db_(db), ids_(ids), collection_(collection) {}
 
-  // Creates the table, or adds the columns of fields declared since it was created.
+  // Creates the table and its indexes, or adds the columns and indexes declared since.
   [[nodiscard]] std::expected<void, std::string> ensure_table();
 
   // All records matching `filters` (field name -> value), in the collection's order.

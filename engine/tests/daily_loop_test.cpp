@@ -8,7 +8,10 @@
 #include "core/clock.hpp"
 #include "core/local_time.hpp"
 #include "event_socket.hpp"
+#include "local_zone.hpp"
 #include "sections/inbox_rules.hpp"
+#include "sections/todo_brief.hpp"
+#include "storage/database.hpp"
 #include "test_support.hpp"
 
 namespace quorvell::engine::testing {
@@ -213,6 +216,80 @@ TEST(Brief, CountsTodayFromTheRecordsAndPublishesNothing) {
             body["morning_brief"]);
   auto [event, ec] = socket.next(500ms);
   EXPECT_FALSE(event) << *event;
+}
+
+TEST(Brief, FocusFollowsTheLocalDayOpenOrDoneAndTheListIsCapped) {
+  LocalZone zone("Asia/Shanghai");
+  const LocalDay day = local_day_of(now_instant());
+  struct Todo {
+    std::string title;
+    int priority;
+    std::optional<Instant> due = std::nullopt;
+    bool done = false;
+    // When a done to-do was completed, if not now.
+    std::optional<Instant> completed = std::nullopt;
+  };
+  struct Case {
+    std::string name;
+    std::vector<Todo> todos;
+    std::int64_t open;
+    std::int64_t focus;
+    std::vector<std::string> listed;
+  };
+  std::vector<Case> cases = {
+      {"due times around today",
+       {{"Overdue", 3, day.start - 1s},
+        {"At midnight", 3, day.start},
+        {"Last second", 3, day.end - 1s},
+        {"Tomorrow", 3, day.end},
+        {"Undated", 2}},
+       5,
+       3,
+       {"Overdue", "At midnight", "Last second"}},
+      {"done against open",
+       {{"Open", 0},
+        {"Done now", 3, std::nullopt, true},
+        {"Done at midnight", 1, std::nullopt, true, day.start},
+        {"Done yesterday", 0, std::nullopt, true, day.start - 1s},
+        {"Done, due today", 3, day.end - 1s, true, day.start - 1s}},
+       1,
+       3,
+       {"Open", "Done at midnight", "Done now"}},
+      {"more in focus than listed", {{"Finished", 0, std::nullopt, true}}, kFocusListed + 2,
+       kFocusListed + 3, {}},
+  };
+  for (int i = 0; i < kFocusListed + 2; ++i) {
+    const std::string title = "Focus " + std::to_string(i);
+    cases.back().todos.push_back({title, 1, day.end - std::chrono::minutes(kFocusListed + 2 - i)});
+    if (i < kFocusListed) cases.back().listed.push_back(title);
+  }
+
+  for (const auto& c : cases) {
+    RunningEngine engine;
+    for (const auto& todo : c.todos) {
+      nlohmann::json body = {{"title", todo.title},
+                             {"priority", todo.priority},
+                             {"status", todo.done ? "done" : "todo"}};
+      if (todo.due) body["due_at"] = iso_local(*todo.due);
+      ASSERT_EQ(engine.call(verb::post, "/api/v1/todos", body.dump()).status, 201u) << c.name;
+    }
+    // Completion times of other days are the engine's own to write; set them behind its back.
+    auto db = Database::open(engine.engine_home() / "quorvell.db");
+    ASSERT_TRUE(db) << db.error();
+    for (const auto& todo : c.todos) {
+      if (!todo.completed) continue;
+      ASSERT_TRUE((*db)->execute("UPDATE todos SET completed_at = ? WHERE title = ?",
+                                 {iso_local(*todo.completed), todo.title}));
+    }
+
+    auto brief = engine.call(verb::get, "/api/v1/brief/today?refresh=true").json();
+    const auto& stats = brief["morning_brief"]["stats"];
+    EXPECT_EQ(stats["open_todos"], c.open) << c.name;
+    EXPECT_EQ(stats["focus_todos"], c.focus) << c.name;
+    std::vector<std::string> listed;
+    for (const auto& todo : brief["morning_brief"]["focus_todos"]) listed.push_back(todo["title"]);
+    EXPECT_EQ(listed, c.listed) << c.name;
+  }
 }
 
 TEST(Brief, TheEveningReviewKeepsTheUsersNoteAndReplacesItsOwnBlock) {
