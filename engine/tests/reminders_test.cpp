@@ -20,10 +20,6 @@ namespace {
 using boost::beast::http::verb;
 using namespace std::chrono_literals;
 
-std::string in(std::chrono::seconds from_now) {
-  return iso_local(now_instant() + from_now);
-}
-
 // A channel that records what it was given.
 class RecordingChannel : public DeliveryChannel {
  public:

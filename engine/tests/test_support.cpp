@@ -12,6 +12,9 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include "core/clock.hpp"
+#include "core/local_time.hpp"
+
 namespace quorvell::engine::testing {
 
 namespace net = boost::asio;
@@ -68,6 +71,10 @@ std::uint16_t free_port() {
   net::io_context ioc;
   tcp::acceptor acceptor(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
   return acceptor.local_endpoint().port();
+}
+
+std::string in(std::chrono::seconds from_now) {
+  return iso_local(now_instant() + from_now);
 }
 
 RunningEngine::RunningEngine(std::filesystem::path web_dist, EngineEnvironment environment,

@@ -2,6 +2,7 @@
 
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -84,5 +85,8 @@ void expect_refused(const RunningEngine& engine, boost::beast::http::verb method
 
 // A loopback port that nothing listens on at the moment of asking.
 [[nodiscard]] std::uint16_t free_port();
+
+// The time `from_now` away from now, as the engine writes times (local, with the offset).
+[[nodiscard]] std::string in(std::chrono::seconds from_now);
 
 }  // namespace quorvell::engine::testing

@@ -12,10 +12,6 @@ namespace {
 using boost::beast::http::verb;
 using namespace std::chrono_literals;
 
-std::string in(std::chrono::seconds from_now) {
-  return iso_local(now_instant() + from_now);
-}
-
 nlohmann::json made(const RunningEngine& engine, const nlohmann::json& body) {
   auto answer = engine.call(verb::post, "/api/v1/todos", body.dump());
   EXPECT_EQ(answer.status, 201u) << answer.body;
