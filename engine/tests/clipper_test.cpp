@@ -19,7 +19,7 @@
 #include "fake_model_provider.hpp"
 #include "fake_web_server.hpp"
 #include "llm/llm_services.hpp"
-#include "storage/schema.hpp"
+#include "temp_vault.hpp"
 #include "test_support.hpp"
 #include "vault/note_file_name.hpp"
 #include "yaml_front_matter.hpp"
@@ -132,24 +132,17 @@ TEST(ClipperSummary, OnlyTakeawaysAndCleanTagsComeFromAnAnswer) {
 
 // A clipper over a fresh database with a vault in a temporary folder and no model configured,
 // fetching from a loopback site.
-class ClipperFixture : public ::testing::Test {
+class ClipperFixture : public TempVaultTest {
  protected:
   void SetUp() override {
-    db_ = std::move(Database::open(home_.path() / "quorvell.db").value());
-    ASSERT_TRUE(migrate_core_schema(*db_));
-    std::filesystem::create_directories(vault());
-    settings_ = {{"obsidian_vault_path", vault().string()},
-                 {"obsidian_managed_prefix", "Quorvell"}};
-    writer_ = std::make_unique<VaultWriter>(
-        *db_, ids_, [this]() -> std::expected<json, std::string> { return settings_; },
-        [](const std::string&, const json&) {});
+    TempVaultTest::SetUp();
+    if (HasFatalFailure()) return;
     auto services = llm::LlmServices::open(*db_, ids_, home_.path(), Calendar::system());
     ASSERT_TRUE(services) << services.error();
     gateway_ =
         std::make_unique<llm::ModelGateway>(std::move(*services), llm::http_model_transport());
   }
 
-  [[nodiscard]] std::filesystem::path vault() const { return home_.path() / "vault"; }
   [[nodiscard]] std::filesystem::path clippings() const {
     return vault() / "Quorvell" / "Clippings";
   }
@@ -175,11 +168,6 @@ class ClipperFixture : public ::testing::Test {
                                                   std::filesystem::directory_iterator()));
   }
 
-  TempDir home_;
-  std::unique_ptr<Database> db_;
-  RecordIdGenerator ids_;
-  json settings_;
-  std::unique_ptr<VaultWriter> writer_;
   std::unique_ptr<llm::ModelGateway> gateway_;
   FakeWebServer site_;
 };

@@ -9,7 +9,7 @@
 
 #include "core/sha256.hpp"
 #include "core/utf8.hpp"
-#include "storage/schema.hpp"
+#include "temp_vault.hpp"
 #include "test_support.hpp"
 #include "vault/front_matter.hpp"
 #include "vault/marked_block.hpp"
@@ -37,24 +37,9 @@ std::vector<std::string> entries(const std::filesystem::path& folder) {
   return names;
 }
 
-// A writer over a fresh database, with settings that point at a vault inside a temporary folder.
-class VaultFixture : public ::testing::Test {
+// The temporary vault, with drafts of clippings.
+class VaultFixture : public TempVaultTest {
  protected:
-  void SetUp() override {
-    db_ = std::move(Database::open(home_.path() / "quorvell.db").value());
-    ASSERT_TRUE(migrate_core_schema(*db_));
-    std::filesystem::create_directories(vault());
-    settings_ = {{"obsidian_vault_path", vault().string()},
-                 {"obsidian_managed_prefix", "Quorvell"}};
-    writer_ = std::make_unique<VaultWriter>(
-        *db_, ids_, [this]() -> std::expected<nlohmann::json, std::string> { return settings_; },
-        [this](const std::string& event, const nlohmann::json& payload) {
-          events_.push_back({{"event", event}, {"payload", payload}});
-        });
-  }
-
-  [[nodiscard]] std::filesystem::path vault() const { return home_.path() / "My Vault"; }
-
   NoteDraft draft(const std::string& title, const std::string& folder = "Clippings") {
     return {.folder = folder,
             .file_stem = note_file_stem(title, "note"),
@@ -62,13 +47,6 @@ class VaultFixture : public ::testing::Test {
             .doc_type = "clipping",
             .tags = {"clipping", "example.com"}};
   }
-
-  TempDir home_;
-  std::unique_ptr<Database> db_;
-  RecordIdGenerator ids_;
-  nlohmann::json settings_;
-  std::vector<nlohmann::json> events_;
-  std::unique_ptr<VaultWriter> writer_;
 };
 
 TEST(NoteFileName, HostileTitlesGiveSafeNames) {
