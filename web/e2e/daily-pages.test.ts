@@ -1,7 +1,10 @@
 // The today cockpit and the inbox in chromium against the real engine: a capture from another
 // channel arrives live with its summary and becomes a to-do; a focus to-do is ticked and the
-// evening review lands in a temporary vault; both pages at a phone's width; screenshots to judge.
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+// evening review lands in a temporary vault; an article from a loopback site is clipped through
+// the notes page's clipper form into that vault; both pages at a phone's width; screenshots.
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Browser, Locator, Page } from 'playwright-core';
@@ -143,6 +146,42 @@ describe.skipIf(enginePath() === null)('today against the engine', () => {
     const archive = page.getByRole('region', { name: "Today's Evening Review" });
     await expect.poll(() => archive.textContent()).toContain('Shipped the inbox');
     await context.close();
+  });
+});
+
+describe.skipIf(enginePath() === null)('the web clipper against the engine', () => {
+  it('clips an article served on loopback into the vault’s Clippings folder', async () => {
+    const site = createServer((_request, response) => {
+      response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      response.end(
+        '<!DOCTYPE html><html><head><title>How tides work</title></head><body><nav>Site menu</nav>' +
+          '<article><h1>How tides work</h1><p>The moon pulls the sea toward it. The earth turns beneath the bulge. ' +
+          'Twice a day the water rises.</p></article></body></html>',
+      );
+    });
+    await new Promise<void>((done) => site.listen(0, '127.0.0.1', done));
+    try {
+      const { context, page } = await pairedPage(browser, engine);
+      await page.getByRole('navigation').first().getByRole('button', { name: 'Obsidian Notes', exact: true }).click();
+      const notes = page.getByRole('region', { name: 'Obsidian Notes', exact: true });
+      await notes.getByRole('textbox', { name: 'Paste article URL to clip & summarize into Quorvell/Clippings/...' })
+        .fill(`http://127.0.0.1:${(site.address() as AddressInfo).port}/tides`);
+      await notes.getByRole('button', { name: 'Clip', exact: true }).click();
+      await expect
+        .poll(() => notes.getByRole('status').textContent())
+        .toMatch(/^Clipped to Quorvell\/Clippings\/\d{4}-\d{2}-\d{2} How tides work\.md$/);
+
+      const clippings = join(vault, 'Quorvell', 'Clippings');
+      const files = await readdir(clippings);
+      expect(files).toHaveLength(1);
+      const note = await readFile(join(clippings, files[0]!), 'utf8');
+      expect(note).toContain('# How tides work');
+      expect(note).toContain('The moon pulls the sea toward it.');
+      expect(note).not.toContain('Site menu');
+      await context.close();
+    } finally {
+      await new Promise((done) => site.close(done));
+    }
   });
 });
 
