@@ -103,87 +103,102 @@ ApiError note_unreadable(int error) {
 std::expected<RescanOutcome, ApiError> VaultIndex::rescan(const VaultLocation& where,
                                                           Reading reading,
                                                           const FolderVisit& also) {
-  auto held = hold();
-  auto stored = docs_.all();
-  if (!stored) return std::unexpected(internal_error("reading the notes index: " + stored.error()));
-  std::unordered_map<std::string, const StoredDoc*> by_path;
-  for (const auto& doc : *stored) by_path.emplace(doc.facts.rel_path, &doc);
+  // The walk reads files without holding the database, so requests go on meanwhile; the record
+  // is made under both, and walks again when a note was written in between.
+  for (;;) {
+    std::unique_lock walking(writing_);
+    const std::uint64_t writes_seen = writes_;
+    walking.unlock();
+    auto stored = docs_.all();
+    if (!stored)
+      return std::unexpected(internal_error("reading the notes index: " + stored.error()));
+    walking.lock();
+    std::unordered_map<std::string, const StoredDoc*> by_path;
+    for (const auto& doc : *stored) by_path.emplace(doc.facts.rel_path, &doc);
 
-  std::vector<Seen> seen;
-  auto walked = walk_managed_folders(
-      where, [&](const FolderHandle& folder, const std::string& rel_folder,
-                 const std::vector<FolderEntry>& notes) -> std::expected<void, int> {
-        for (const auto& entry : notes) {
-          Seen note{join_vault_path(rel_folder, entry.name), entry, std::nullopt, false};
-          auto recorded = by_path.find(note.rel_path);
-          if (reading == Reading::changed_files && recorded != by_path.end() &&
-              recorded->second->facts.size == entry.size &&
-              recorded->second->facts.mtime_ns == entry.mtime_ns) {
-            note.as_recorded = true;
-          } else if (entry.size <= kLargestIndexedNote) {
-            auto content = read_existing_vault_file(folder, entry.name, kLargestIndexedNote);
-            if (!content && (content.error() == ENOENT || content.error() == ELOOP)) continue;
-            if (content) note.content = std::move(*content);
+    std::vector<Seen> seen;
+    auto walked = walk_managed_folders(
+        where,
+        [&](const FolderHandle& folder, const std::string& rel_folder,
+            const std::vector<FolderEntry>& notes) -> std::expected<void, int> {
+          for (const auto& entry : notes) {
+            Seen note{join_vault_path(rel_folder, entry.name), entry, std::nullopt, false};
+            auto recorded = by_path.find(note.rel_path);
+            if (reading == Reading::changed_files && recorded != by_path.end() &&
+                recorded->second->facts.size == entry.size &&
+                recorded->second->facts.mtime_ns == entry.mtime_ns) {
+              note.as_recorded = true;
+            } else if (entry.size <= kLargestIndexedNote) {
+              auto content = read_existing_vault_file(folder, entry.name, kLargestIndexedNote);
+              if (!content && (content.error() == ENOENT || content.error() == ELOOP)) continue;
+              if (content) note.content = std::move(*content);
+            }
+            seen.push_back(std::move(note));
           }
-          seen.push_back(std::move(note));
-        }
-        return also ? also(folder, rel_folder, notes) : std::expected<void, int>{};
-      });
-  if (!walked) return std::unexpected(vault_conflict(unavailable_vault(walked.error())));
+          return also ? also(folder, rel_folder, notes) : std::expected<void, int>{};
+        });
+    walking.unlock();
+    if (!walked) return std::unexpected(vault_conflict(unavailable_vault(walked.error())));
 
-  std::unordered_set<std::string> seen_paths;
-  for (const auto& note : seen) seen_paths.insert(note.rel_path);
-  // Records whose file is gone, by content: a file of the same bytes at a new path is the
-  // same note moved.
-  std::unordered_map<std::string, std::vector<std::string>> gone_by_content;
-  std::unordered_set<std::string> gone;
-  for (const auto& doc : *stored) {
-    if (seen_paths.contains(doc.facts.rel_path)) continue;
-    gone.insert(doc.id);
-    if (!doc.facts.content_sha256.empty())
-      gone_by_content[doc.facts.content_sha256].push_back(doc.id);
-  }
-
-  RescanOutcome outcome;
-  Transaction transaction(db_);
-  if (!transaction.begun()) return std::unexpected(internal_error(transaction.begun().error()));
-  for (const auto& note : seen) {
-    auto recorded = by_path.find(note.rel_path);
-    const StoredDoc* record = recorded == by_path.end() ? nullptr : recorded->second;
-    if (note.as_recorded) {
-      outcome.indexed += record->facts.indexable ? 1 : 0;
-      continue;
+    std::unordered_set<std::string> seen_paths;
+    for (const auto& note : seen) seen_paths.insert(note.rel_path);
+    // Records whose file is gone, by content: a file of the same bytes at a new path is the
+    // same note moved.
+    std::unordered_map<std::string, std::vector<std::string>> gone_by_content;
+    std::unordered_set<std::string> gone;
+    for (const auto& doc : *stored) {
+      if (seen_paths.contains(doc.facts.rel_path)) continue;
+      gone.insert(doc.id);
+      if (!doc.facts.content_sha256.empty())
+        gone_by_content[doc.facts.content_sha256].push_back(doc.id);
     }
-    const NoteFacts facts = note_facts(note.rel_path, note.entry, note.content ? &*note.content : nullptr);
-    outcome.indexed += facts.facts.indexable ? 1 : 0;
-    std::optional<std::string> id;
-    if (record != nullptr) {
-      // The same bytes as recorded (the engine's own write, a touched file): only the time.
-      if (!facts.facts.content_sha256.empty() &&
-          record->facts.content_sha256 == facts.facts.content_sha256 &&
-          record->facts.indexable == facts.facts.indexable) {
-        if (auto touched = docs_.touch(record->id, note.entry.size, note.entry.mtime_ns); !touched)
-          return std::unexpected(internal_error(touched.error()));
+
+    RescanOutcome outcome;
+    Transaction transaction(db_);
+    if (!transaction.begun()) return std::unexpected(internal_error(transaction.begun().error()));
+    std::unique_lock recording(writing_);
+    if (writes_ != writes_seen) continue;
+    for (const auto& note : seen) {
+      auto recorded = by_path.find(note.rel_path);
+      const StoredDoc* record = recorded == by_path.end() ? nullptr : recorded->second;
+      if (note.as_recorded) {
+        outcome.indexed += record->facts.indexable ? 1 : 0;
         continue;
       }
-      id = record->id;
-    } else if (auto moved = gone_by_content.find(facts.facts.content_sha256);
-               moved != gone_by_content.end() && !moved->second.empty()) {
-      id = moved->second.back();
-      moved->second.pop_back();
-      gone.erase(*id);
+      const NoteFacts facts =
+          note_facts(note.rel_path, note.entry, note.content ? &*note.content : nullptr);
+      outcome.indexed += facts.facts.indexable ? 1 : 0;
+      std::optional<std::string> id;
+      if (record != nullptr) {
+        // The same bytes as recorded (the engine's own write, a touched file): only the time.
+        if (!facts.facts.content_sha256.empty() &&
+            record->facts.content_sha256 == facts.facts.content_sha256 &&
+            record->facts.indexable == facts.facts.indexable) {
+          if (auto touched = docs_.touch(record->id, note.entry.size, note.entry.mtime_ns);
+              !touched)
+            return std::unexpected(internal_error(touched.error()));
+          continue;
+        }
+        id = record->id;
+      } else if (auto moved = gone_by_content.find(facts.facts.content_sha256);
+                 moved != gone_by_content.end() && !moved->second.empty()) {
+        id = moved->second.back();
+        moved->second.pop_back();
+        gone.erase(*id);
+      }
+      if (auto put = docs_.put(facts.facts, facts.search_text, id); !put)
+        return std::unexpected(internal_error(put.error()));
+      outcome.changed.push_back(note.rel_path);
     }
-    if (auto put = docs_.put(facts.facts, facts.search_text, id); !put)
-      return std::unexpected(internal_error(put.error()));
-    outcome.changed.push_back(note.rel_path);
+    for (const auto& id : gone) {
+      if (auto removed = docs_.remove(id); !removed)
+        return std::unexpected(internal_error(removed.error()));
+      ++outcome.removed;
+    }
+    if (auto committed = transaction.commit(); !committed)
+      return std::unexpected(internal_error(committed.error()));
+    return outcome;
   }
-  for (const auto& id : gone) {
-    if (auto removed = docs_.remove(id); !removed) return std::unexpected(internal_error(removed.error()));
-    ++outcome.removed;
-  }
-  if (auto committed = transaction.commit(); !committed)
-    return std::unexpected(internal_error(committed.error()));
-  return outcome;
 }
 
 std::expected<ReadNote, int> VaultIndex::read_note(const VaultLocation& where,

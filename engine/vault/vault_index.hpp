@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -45,9 +46,18 @@ class VaultIndex {
  public:
   VaultIndex(Database& db, RecordIdGenerator& ids) : db_(db), docs_(db, ids) {}
 
-  // Held by every writer of notes and of the index, so that what one reads from a file is
-  // what it records.
-  [[nodiscard]] std::unique_lock<std::mutex> hold() { return std::unique_lock(writing_); }
+  // Held by every writer of notes, so that what one reads from a file is what it records. The
+  // database comes first, then the index: the one order for all, since a conversion writes its
+  // note inside its own transaction.
+  struct WriteHold {
+    std::unique_lock<std::recursive_mutex> database;
+    std::unique_lock<std::mutex> index;
+  };
+  [[nodiscard]] WriteHold hold() {
+    WriteHold held{db_.lock(), std::unique_lock(writing_)};
+    ++writes_;
+    return held;
+  }
 
   // Walks the managed folder and records what changed in one transaction; `also` sees every
   // folder walked. A 409 with unavailable_vault() when the walk failed (then nothing is
@@ -74,6 +84,9 @@ class VaultIndex {
   Database& db_;
   VaultDocs docs_;
   std::mutex writing_;
+  // How many write holds were taken, under `writing_`: a rescan that walked the files without
+  // the database sees by it whether a note was written before it could record what it saw.
+  std::uint64_t writes_ = 0;
 };
 
 // True when `rel_path` lies below the managed folder `prefix` (everything for "").
