@@ -313,9 +313,14 @@ TEST(Reminders, ADueReminderFiresOnceOnTheSocketAndThroughBark) {
                 .status,
             200u);
   EventSocket socket(engine.port(), "/api/v1/ws?token=" + engine.token() + "&client=web");
-  // The socket has joined once it receives an event.
-  ASSERT_EQ(engine.call(verb::put, "/api/v1/settings", "{}").status, 200u);
-  ASSERT_TRUE(wait_for(socket, "settings.updated", "settings", 5s));
+  // The socket joins the audience just after its handshake, so an event published at once may
+  // miss it: settings are saved again until one arrives.
+  bool joined = false;
+  for (int attempt = 0; attempt < 50 && !joined; ++attempt) {
+    ASSERT_EQ(engine.call(verb::put, "/api/v1/settings", "{}").status, 200u);
+    joined = wait_for(socket, "settings.updated", "settings", 100ms).has_value();
+  }
+  ASSERT_TRUE(joined) << "the socket never joined";
 
   auto made = engine.call(
       verb::post, "/api/v1/reminders",
