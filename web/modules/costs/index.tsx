@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { CostsPage } from './costs-page';
 
-export default function CostsSection() {
-  return <SectionPlaceholder sectionId="costs" />;
+export default function CostsSection({ refreshSignal }: SectionProps) {
+  return <CostsPage refreshSignal={refreshSignal} />;
 }
