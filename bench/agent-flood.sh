@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A coding tool that floods its output: the fake tool writing 256 MiB of lines through a run of
 # the engine (pipes, cleaning, the 8 MiB run log, the tail) against the same script writing to
-# the null device, in one run (the best of three rounds each). Targets: the engine's run takes at least 0.5x the script's
+# the null device, in one run (the best of five rounds each). Targets: the engine's run takes at least 0.5x the script's
 # throughput, and the engine's peak memory grows by less than 16 MiB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,11 +22,11 @@ session=$(api -d "{\"provider\": \"opencode\", \"title\": \"flood\", \"workspace
 run() {
   api -d "{\"prompt\": \"$1\"}" "$engine/api/v1/agents/sessions/$session/prompt" >/dev/null
   while :; do
-    status=$(api "$engine/api/v1/agents/sessions" | python3 -c \
-      "import json, sys; print([s['status'] for s in json.load(sys.stdin) if s['id'] == '$session'][0])")
+    # The only session's status, read without starting an interpreter: a Python start costs
+    # more processor time than the run it would be watching.
+    status=$(api "$engine/api/v1/agents/sessions" | grep -o '"status":"[a-z_]*"' | cut -d'"' -f4)
     [ "$status" = running ] || break
-    # Seldom: each look costs a Python start, which would take processor time from the run.
-    sleep 0.5
+    sleep 0.1
   done
   [ "$status" = done ] || { echo "agent-flood: the run ended $status" >&2; exit 1; }
   api "$engine/api/v1/agents/sessions/$session/logs" | python3 -c \
@@ -35,11 +35,17 @@ run() {
 
 peak_kib() { awk '/^VmHWM/ {print $2}' "/proc/$engine_pid/status"; }
 
-# The script alone, writing to the null device; prints its duration in milliseconds.
+# The script alone, writing to the null device, or through `cat` (a reader that does nothing
+# with the bytes, showing what a third process on the pipe costs this machine); prints its
+# duration in milliseconds.
 run_script() {
   local start
   start=$(date +%s%N)
-  (cd "$work/workspace" && HOME=$work/user "$work/tools/opencode" run -- "flood $mebibytes" >/dev/null)
+  if [ "${1:-}" = through-cat ]; then
+    (cd "$work/workspace" && HOME=$work/user "$work/tools/opencode" run -- "flood $mebibytes" | cat >/dev/null)
+  else
+    (cd "$work/workspace" && HOME=$work/user "$work/tools/opencode" run -- "flood $mebibytes" >/dev/null)
+  fi
   echo $(( ($(date +%s%N) - start) / 1000000 ))
 }
 
@@ -48,22 +54,27 @@ before=$(peak_kib)
 # Rounds taking turns, the best of each counting, as the machine may be busy with other work.
 engine_ms=999999999
 peer_ms=999999999
-for _ in 1 2 3; do
+cat_ms=999999999
+for _ in $(seq "${BENCH_FLOOD_ROUNDS:-5}"); do
   ms=$(run "flood $mebibytes")
   if ((ms < engine_ms)); then engine_ms=$ms; fi
   ms=$(run_script)
   if ((ms < peer_ms)); then peer_ms=$ms; fi
+  ms=$(run_script through-cat)
+  if ((ms < cat_ms)); then cat_ms=$ms; fi
 done
 after=$(peak_kib)
 
-python3 - "$mebibytes" "$engine_ms" "$peer_ms" "$before" "$after" <<'PY'
+python3 - "$mebibytes" "$engine_ms" "$peer_ms" "$cat_ms" "$before" "$after" <<'PY'
 import sys
-mib, engine_ms, peer_ms, before, after = (float(v) for v in sys.argv[1:])
+mib, engine_ms, peer_ms, cat_ms, before, after = (float(v) for v in sys.argv[1:])
 engine = mib / (engine_ms / 1000)
 peer = mib / (max(peer_ms, 1) / 1000)
+through_cat = mib / (max(cat_ms, 1) / 1000)
 ratio = engine / peer
 growth = (after - before) / 1024
 print(f"agent-flood: engine {engine:.0f} MiB/s, script to /dev/null {peer:.0f} MiB/s, ratio {ratio:.2f} (target >= 0.5)")
+print(f"agent-flood: for reference, the script through cat {through_cat:.0f} MiB/s, ratio {through_cat / peer:.2f}")
 print(f"agent-flood: engine peak memory grew by {growth:.1f} MiB (target < 16)")
 sys.exit(0 if ratio >= 0.5 and growth < 16 else 1)
 PY

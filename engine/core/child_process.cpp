@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -23,6 +24,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kPipeSize = 1 << 20;
 constexpr std::size_t kReadSize = 1 << 20;
+// A child writing many small pieces would wake the reader for each of them, and the wake-ups
+// cost more than the bytes. After a read smaller than this the reader pauses briefly, so the
+// pipe gathers a larger piece; the pause is far below anything a person would notice.
+constexpr std::size_t kSmallRead = 256 << 10;
+constexpr auto kGatherPause = std::chrono::microseconds(500);
 
 std::string system_error_text(int error_number) {
   return std::error_code(error_number, std::generic_category()).message();
@@ -171,8 +177,15 @@ ChildOutcome Child::run(const std::function<void(OutputStream, std::string_view)
                         const ChildLimits& limits) {
   ChildOutcome outcome;
   auto last_output = Clock::now();
+  std::size_t gathered = 0;
+  auto counted_output = [&](OutputStream stream, std::string_view bytes) {
+    gathered += bytes.size();
+    on_output(stream, bytes);
+  };
   bool leader_running = true;
   while (leader_running) {
+    if (gathered > 0 && gathered < kSmallRead) std::this_thread::sleep_for(kGatherPause);
+    gathered = 0;
     const auto silence_deadline =
         limits.silence ? std::optional(last_output + *limits.silence) : std::nullopt;
     std::array<pollfd, 4> fds{pollfd{out_.get(), POLLIN, 0}, pollfd{err_.get(), POLLIN, 0},
@@ -180,10 +193,10 @@ ChildOutcome Child::run(const std::function<void(OutputStream, std::string_view)
     const int ready =
         ::poll(fds.data(), fds.size(), milliseconds_until(earliest(limits.deadline, silence_deadline)));
     if (ready < 0 && errno != EINTR) break;
-    if (fds[0].revents != 0 && read_available(out_, OutputStream::standard_output, on_output)) {
+    if (fds[0].revents != 0 && read_available(out_, OutputStream::standard_output, counted_output)) {
       last_output = Clock::now();
     }
-    if (fds[1].revents != 0 && read_available(err_, OutputStream::standard_error, on_output)) {
+    if (fds[1].revents != 0 && read_available(err_, OutputStream::standard_error, counted_output)) {
       last_output = Clock::now();
     }
     if (fds[2].revents != 0) {
