@@ -10,6 +10,7 @@
 
 #include "fake_ilink_server.hpp"
 #include "test_support.hpp"
+#include "wechat/wechat_link.hpp"
 
 namespace quorvell::engine::testing {
 namespace {
@@ -232,6 +233,47 @@ TEST(WeChat, AnExpiredLinkStopsReceivingAndPushing) {
   auto test = engine.call(verb::post, "/api/v1/wechat/test", "{}").json();
   EXPECT_EQ(test["ok"], false);
   EXPECT_EQ(ilink.received("/ilink/bot/sendmessage").size(), sends);
+}
+
+TEST(WeChat, AContextTokenServesPushesForADayAfterTheUsersMessage) {
+  FakeIlinkServer ilink;
+  TempDir home;
+  // 2026-12-14 09:00 UTC, in a zone 8 hours ahead.
+  const Calendar::TimePoint received_at = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14} + 9h;
+  std::atomic<Calendar::TimePoint> now{received_at};
+  wechat::WeChatAccount linked;
+  linked.status = "connected";
+  linked.bot_token = FakeIlinkServer::kBotToken;
+  linked.base_url = ilink.url();
+  linked.user_id = FakeIlinkServer::kUserId;
+  wechat::WeChatLink link({.engine_home = home.path(),
+                           .login_base_url = [&ilink] { return ilink.url(); },
+                           .workbench_url = [] { return std::string("http://workbench.test/"); },
+                           .publish = [](const std::string&, const nlohmann::json&) {},
+                           .local_api = [](ApiRequest) -> ApiResult { return Reply{}; },
+                           .calendar = Calendar([&now] { return now.load(); }, [](auto) { return 8h; })},
+                          linked);
+  link.start();
+  ilink.queue_text(FakeIlinkServer::kUserId, "/help", "ctx-1");
+  ASSERT_NE(reply_for(ilink, "ctx-1"), "<no reply>");
+  EXPECT_EQ(link.status()["last_user_msg_at"], "2026-12-14T17:00:00+08:00");
+
+  struct Moment {
+    std::chrono::seconds after_message;
+    bool fresh;
+  };
+  for (const auto& [after, fresh] : {Moment{0s, true}, Moment{24h - 1s, true}, Moment{24h, false}, Moment{24h * 30, false}}) {
+    now = received_at + after;
+    EXPECT_EQ(link.status()["has_context_token"], fresh) << after.count();
+    const auto sends = ilink.received("/ilink/bot/sendmessage").size();
+    const auto pushed = link.push("交房租", "今天");
+    EXPECT_EQ(pushed.ok, fresh) << after.count() << ": " << pushed.detail.en;
+    EXPECT_EQ(ilink.received("/ilink/bot/sendmessage").size(), sends + (fresh ? 1 : 0)) << after.count();
+    if (!fresh) {
+      EXPECT_NE(pushed.detail.en.find("No WeChat message in the last 24 hours"), std::string::npos) << pushed.detail.en;
+    }
+  }
+  link.stop();
 }
 
 TEST(WeChat, ARestartedEngineKeepsTheLinkAndItsCursor) {

@@ -1,6 +1,5 @@
 #include "wechat/wechat_link.hpp"
 
-#include "core/clock.hpp"
 #include "core/log.hpp"
 #include "wechat/ilink_protocol.hpp"
 
@@ -18,24 +17,24 @@ constexpr std::chrono::seconds kFirstBackOff{5};
 constexpr std::chrono::seconds kLongestBackOff{5min};
 constexpr const char* kPrivacyLine = "Quorvell 有新提醒";
 
-std::int64_t now_seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+std::int64_t seconds_of(Calendar::TimePoint when) {
+  return std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
 }
 
-bool has_fresh_context_token(const WeChatAccount& account) {
+bool has_fresh_context_token(const WeChatAccount& account, Calendar::TimePoint now) {
   return !account.context_token.empty() && account.context_token_at > 0 &&
-         now_seconds() - account.context_token_at < std::chrono::seconds(kContextTokenLife).count();
+         seconds_of(now) - account.context_token_at < std::chrono::seconds(kContextTokenLife).count();
 }
 
 nlohmann::json text_or_null(const std::string& text) { return text.empty() ? nlohmann::json() : nlohmann::json(text); }
 
-nlohmann::json status_of(const WeChatAccount& account) {
+nlohmann::json status_of(const WeChatAccount& account, const Calendar& calendar) {
   const nlohmann::json last_message =
       account.context_token_at > 0
-          ? nlohmann::json(iso_local(std::chrono::system_clock::time_point(std::chrono::seconds(account.context_token_at))))
+          ? nlohmann::json(calendar.iso(Calendar::TimePoint(std::chrono::seconds(account.context_token_at))))
           : nlohmann::json();
   return {{"status", account.status},
-          {"has_context_token", account.status == "connected" && has_fresh_context_token(account)},
+          {"has_context_token", account.status == "connected" && has_fresh_context_token(account, calendar.now())},
           {"enabled", account.enabled},
           {"desensitized_push", account.desensitized_push},
           {"last_error", text_or_null(account.last_error)},
@@ -81,7 +80,7 @@ void WeChatLink::stop() { stop_loop(); }
 
 nlohmann::json WeChatLink::status() const {
   std::lock_guard lock(mutex_);
-  return status_of(account_);
+  return status_of(account_, places_.calendar);
 }
 
 std::string WeChatLink::login_base() const {
@@ -99,7 +98,7 @@ std::expected<void, std::string> WeChatLink::update(const std::function<void(WeC
   if (auto saved = save_account(file_, changed); !saved) return saved;
   lock.lock();
   account_ = std::move(changed);
-  const nlohmann::json payload = status_of(account_);
+  const nlohmann::json payload = status_of(account_, places_.calendar);
   lock.unlock();
   places_.publish("wechat.updated", payload);
   return {};
@@ -202,7 +201,7 @@ PushOutcome WeChatLink::push(const std::string& title, const std::string& body) 
     return {false, {"微信 ClawBot 未连接，未发送", "WeChat ClawBot is not connected; not sent"}};
   }
   if (!account.enabled) return {false, {"微信主动推送已关闭，未发送", "WeChat push is switched off; not sent"}};
-  if (!has_fresh_context_token(account)) {
+  if (!has_fresh_context_token(account, places_.calendar.now())) {
     return {false,
             {"24 小时内没有收到微信消息，请先在微信给 ClawBot 发一条消息（如 /help），未发送",
              "No WeChat message in the last 24 hours: send the bot a message (e.g. /help) first. Not sent"}};
@@ -313,7 +312,7 @@ void WeChatLink::take_updates(const IlinkEndpoint& endpoint, const Updates& upda
     for (const auto* message : mine) {
       if (message->context_token.empty()) continue;
       account.context_token = message->context_token;
-      account.context_token_at = now_seconds();
+      account.context_token_at = seconds_of(places_.calendar.now());
     }
   });
   if (!saved) log_line("wechat: " + saved.error());

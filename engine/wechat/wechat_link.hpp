@@ -14,6 +14,7 @@
 
 #include "api/api_types.hpp"
 #include "api/live_event.hpp"
+#include "core/calendar.hpp"
 #include "core/localized.hpp"
 #include "wechat/ilink_client.hpp"
 #include "wechat/wechat_account.hpp"
@@ -31,6 +32,8 @@ struct WeChatPlaces {
   PublishEvent publish{};
   // The engine's own routes, which the bot's commands and captures go through.
   LocalApi local_api{};
+  // When a message came and whether its context token is still fresh.
+  Calendar calendar = Calendar::system();
 };
 
 // What became of a message pushed to the user.
