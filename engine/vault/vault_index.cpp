@@ -22,6 +22,101 @@ struct Seen {
   bool as_recorded = false;
 };
 
+using RecordsByPath = std::unordered_map<std::string, const StoredDoc*>;
+
+RecordsByPath records_by_path(const std::vector<StoredDoc>& stored) {
+  RecordsByPath by_path;
+  for (const auto& doc : stored) by_path.emplace(doc.facts.rel_path, &doc);
+  return by_path;
+}
+
+// The notes of the managed folders, read unless `reading` lets a note whose size and time are
+// as recorded go unread; `also` sees every folder on the way.
+std::expected<std::vector<Seen>, int> walk_notes(const VaultLocation& where, Reading reading,
+                                                 const RecordsByPath& by_path,
+                                                 const FolderVisit& also) {
+  std::vector<Seen> seen;
+  auto walked = walk_managed_folders(
+      where,
+      [&](const FolderHandle& folder, const std::string& rel_folder,
+          const std::vector<FolderEntry>& notes) -> std::expected<void, int> {
+        for (const auto& entry : notes) {
+          Seen note{join_vault_path(rel_folder, entry.name), entry, std::nullopt, false};
+          auto recorded = by_path.find(note.rel_path);
+          if (reading == Reading::changed_files && recorded != by_path.end() &&
+              recorded->second->facts.size == entry.size &&
+              recorded->second->facts.mtime_ns == entry.mtime_ns) {
+            note.as_recorded = true;
+          } else if (entry.size <= kLargestIndexedNote) {
+            auto content = read_existing_vault_file(folder, entry.name, kLargestIndexedNote);
+            if (!content && (content.error() == ENOENT || content.error() == ELOOP)) continue;
+            if (content) note.content = std::move(*content);
+          }
+          seen.push_back(std::move(note));
+        }
+        return also ? also(folder, rel_folder, notes) : std::expected<void, int>{};
+      });
+  if (!walked) return std::unexpected(walked.error());
+  return seen;
+}
+
+// Brings the records in line with what a walk saw: new and changed notes put, touched ones
+// only re-timed, a record whose file is gone removed, unless a file of the same bytes at a new
+// path shows the same note moved.
+std::expected<RescanOutcome, ApiError> record_notes(VaultDocs& docs, const std::vector<Seen>& seen,
+                                                    const std::vector<StoredDoc>& stored,
+                                                    const RecordsByPath& by_path) {
+  std::unordered_set<std::string> seen_paths;
+  for (const auto& note : seen) seen_paths.insert(note.rel_path);
+  std::unordered_map<std::string, std::vector<std::string>> gone_by_content;
+  std::unordered_set<std::string> gone;
+  for (const auto& doc : stored) {
+    if (seen_paths.contains(doc.facts.rel_path)) continue;
+    gone.insert(doc.id);
+    if (!doc.facts.content_sha256.empty())
+      gone_by_content[doc.facts.content_sha256].push_back(doc.id);
+  }
+
+  RescanOutcome outcome;
+  for (const auto& note : seen) {
+    auto recorded = by_path.find(note.rel_path);
+    const StoredDoc* record = recorded == by_path.end() ? nullptr : recorded->second;
+    if (note.as_recorded) {
+      outcome.indexed += record->facts.indexable ? 1 : 0;
+      continue;
+    }
+    const NoteFacts facts =
+        note_facts(note.rel_path, note.entry, note.content ? &*note.content : nullptr);
+    outcome.indexed += facts.facts.indexable ? 1 : 0;
+    std::optional<std::string> id;
+    if (record != nullptr) {
+      // The same bytes as recorded (the engine's own write, a touched file): only the time.
+      if (!facts.facts.content_sha256.empty() &&
+          record->facts.content_sha256 == facts.facts.content_sha256 &&
+          record->facts.indexable == facts.facts.indexable) {
+        if (auto touched = docs.touch(record->id, note.entry.size, note.entry.mtime_ns); !touched)
+          return std::unexpected(internal_error(touched.error()));
+        continue;
+      }
+      id = record->id;
+    } else if (auto moved = gone_by_content.find(facts.facts.content_sha256);
+               moved != gone_by_content.end() && !moved->second.empty()) {
+      id = moved->second.back();
+      moved->second.pop_back();
+      gone.erase(*id);
+    }
+    if (auto put = docs.put(facts.facts, facts.search_text, id); !put)
+      return std::unexpected(internal_error(put.error()));
+    outcome.changed.push_back(note.rel_path);
+  }
+  for (const auto& id : gone) {
+    if (auto removed = docs.remove(id); !removed)
+      return std::unexpected(internal_error(removed.error()));
+    ++outcome.removed;
+  }
+  return outcome;
+}
+
 // A folder of the tree being built, with its notes and sub-folders by name.
 struct TreeFolder {
   std::map<std::string, TreeFolder> folders;
@@ -67,8 +162,9 @@ nlohmann::json tree_nodes(const TreeFolder& folder, const std::string& path) {
     return by_folded_name(file_name(a->facts.rel_path), file_name(b->facts.rel_path));
   });
   for (const StoredDoc* note : notes) {
-    nlohmann::json node = {
-        {"name", file_name(note->facts.rel_path)}, {"path", note->facts.rel_path}, {"is_dir", false}};
+    nlohmann::json node = {{"name", file_name(note->facts.rel_path)},
+                           {"path", note->facts.rel_path},
+                           {"is_dir", false}};
     if (note->facts.indexable) node["doc_id"] = note->id;
     nodes.push_back(std::move(node));
   }
@@ -91,7 +187,8 @@ Localized unavailable_vault(int error) {
 }
 
 ApiError gone_note() {
-  return not_found({"笔记不存在或已从 Vault 中移除。", "The note does not exist or is gone from the vault."});
+  return not_found(
+      {"笔记不存在或已从 Vault 中移除。", "The note does not exist or is gone from the vault."});
 }
 
 ApiError note_unreadable(int error) {
@@ -112,89 +209,18 @@ std::expected<RescanOutcome, ApiError> VaultIndex::rescan(const VaultLocation& w
     auto stored = docs_.all();
     if (!stored)
       return std::unexpected(internal_error("reading the notes index: " + stored.error()));
+    const RecordsByPath by_path = records_by_path(*stored);
     walking.lock();
-    std::unordered_map<std::string, const StoredDoc*> by_path;
-    for (const auto& doc : *stored) by_path.emplace(doc.facts.rel_path, &doc);
-
-    std::vector<Seen> seen;
-    auto walked = walk_managed_folders(
-        where,
-        [&](const FolderHandle& folder, const std::string& rel_folder,
-            const std::vector<FolderEntry>& notes) -> std::expected<void, int> {
-          for (const auto& entry : notes) {
-            Seen note{join_vault_path(rel_folder, entry.name), entry, std::nullopt, false};
-            auto recorded = by_path.find(note.rel_path);
-            if (reading == Reading::changed_files && recorded != by_path.end() &&
-                recorded->second->facts.size == entry.size &&
-                recorded->second->facts.mtime_ns == entry.mtime_ns) {
-              note.as_recorded = true;
-            } else if (entry.size <= kLargestIndexedNote) {
-              auto content = read_existing_vault_file(folder, entry.name, kLargestIndexedNote);
-              if (!content && (content.error() == ENOENT || content.error() == ELOOP)) continue;
-              if (content) note.content = std::move(*content);
-            }
-            seen.push_back(std::move(note));
-          }
-          return also ? also(folder, rel_folder, notes) : std::expected<void, int>{};
-        });
+    auto seen = walk_notes(where, reading, by_path, also);
     walking.unlock();
-    if (!walked) return std::unexpected(vault_conflict(unavailable_vault(walked.error())));
+    if (!seen) return std::unexpected(vault_conflict(unavailable_vault(seen.error())));
 
-    std::unordered_set<std::string> seen_paths;
-    for (const auto& note : seen) seen_paths.insert(note.rel_path);
-    // Records whose file is gone, by content: a file of the same bytes at a new path is the
-    // same note moved.
-    std::unordered_map<std::string, std::vector<std::string>> gone_by_content;
-    std::unordered_set<std::string> gone;
-    for (const auto& doc : *stored) {
-      if (seen_paths.contains(doc.facts.rel_path)) continue;
-      gone.insert(doc.id);
-      if (!doc.facts.content_sha256.empty())
-        gone_by_content[doc.facts.content_sha256].push_back(doc.id);
-    }
-
-    RescanOutcome outcome;
     Transaction transaction(db_);
     if (!transaction.begun()) return std::unexpected(internal_error(transaction.begun().error()));
     std::unique_lock recording(writing_);
     if (writes_ != writes_seen) continue;
-    for (const auto& note : seen) {
-      auto recorded = by_path.find(note.rel_path);
-      const StoredDoc* record = recorded == by_path.end() ? nullptr : recorded->second;
-      if (note.as_recorded) {
-        outcome.indexed += record->facts.indexable ? 1 : 0;
-        continue;
-      }
-      const NoteFacts facts =
-          note_facts(note.rel_path, note.entry, note.content ? &*note.content : nullptr);
-      outcome.indexed += facts.facts.indexable ? 1 : 0;
-      std::optional<std::string> id;
-      if (record != nullptr) {
-        // The same bytes as recorded (the engine's own write, a touched file): only the time.
-        if (!facts.facts.content_sha256.empty() &&
-            record->facts.content_sha256 == facts.facts.content_sha256 &&
-            record->facts.indexable == facts.facts.indexable) {
-          if (auto touched = docs_.touch(record->id, note.entry.size, note.entry.mtime_ns);
-              !touched)
-            return std::unexpected(internal_error(touched.error()));
-          continue;
-        }
-        id = record->id;
-      } else if (auto moved = gone_by_content.find(facts.facts.content_sha256);
-                 moved != gone_by_content.end() && !moved->second.empty()) {
-        id = moved->second.back();
-        moved->second.pop_back();
-        gone.erase(*id);
-      }
-      if (auto put = docs_.put(facts.facts, facts.search_text, id); !put)
-        return std::unexpected(internal_error(put.error()));
-      outcome.changed.push_back(note.rel_path);
-    }
-    for (const auto& id : gone) {
-      if (auto removed = docs_.remove(id); !removed)
-        return std::unexpected(internal_error(removed.error()));
-      ++outcome.removed;
-    }
+    auto outcome = record_notes(docs_, *seen, *stored, by_path);
+    if (!outcome) return outcome;
     if (auto committed = transaction.commit(); !committed)
       return std::unexpected(internal_error(committed.error()));
     return outcome;
