@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { StudyModule } from './study-module';
 
-export default function StudySection() {
-  return <SectionPlaceholder sectionId="study" />;
+export default function StudySection({ refreshSignal, onNavigate }: SectionProps) {
+  return <StudyModule refreshSignal={refreshSignal} onNavigate={onNavigate} />;
 }
