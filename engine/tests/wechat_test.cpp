@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "event_socket.hpp"
 #include "fake_ilink_server.hpp"
 #include "test_support.hpp"
 #include "wechat/wechat_link.hpp"
@@ -87,6 +88,69 @@ std::string base64_decoded(const std::string& text) {
   out.resize(static_cast<std::size_t>(length));
   while (!out.empty() && out.back() == '\0') out.pop_back();
   return out;
+}
+
+// The payload of the next "wechat.updated" on `socket`, or nullopt when none comes within `limit`.
+std::optional<nlohmann::json> next_wechat_update(EventSocket& socket, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto [message, ec] = socket.next(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    if (!message) return std::nullopt;
+    auto event = nlohmann::json::parse(*message);
+    if (event["event"] == "wechat.updated") return event["payload"];
+  }
+  return std::nullopt;
+}
+
+TEST(WeChat, EveryChangeOfTheLinkIsPublishedWithItsNewStatus) {
+  FakeIlinkServer ilink;
+  RunningEngine engine;
+  use_service(engine, ilink.url());
+  EventSocket socket(engine.port(), "/api/v1/ws?token=" + engine.token() + "&client=web");
+  // The socket joins the audience just after its handshake: an empty change is sent until its
+  // event arrives.
+  bool joined = false;
+  for (int attempt = 0; attempt < 50 && !joined; ++attempt) {
+    ASSERT_EQ(engine.call(verb::patch, "/api/v1/wechat/config", "{}").status, 200u);
+    joined = next_wechat_update(socket, 100ms).has_value();
+  }
+  ASSERT_TRUE(joined) << "the socket never joined";
+  while (next_wechat_update(socket, 100ms)) {
+  }
+
+  struct Change {
+    std::string what;
+    std::function<void()> make;
+    std::function<bool(const nlohmann::json&)> shows;
+  };
+  const std::vector<Change> changes = {
+      {"a login the engine cannot finish", [&] { log_in(engine, ilink, {"need_verifycode"}); },
+       [](const auto& s) { return s["status"] == "not_linked" && s["last_error"].is_string(); }},
+      {"a confirmed login", [&] { log_in(engine, ilink, {"confirmed"}); },
+       [](const auto& s) { return s["status"] == "connected" && s["has_context_token"] == false; }},
+      {"the user's first message", [&] { ilink.queue_text(FakeIlinkServer::kUserId, "/help", "ctx-1"); },
+       [](const auto& s) { return s["has_context_token"] == true && s["last_user_msg_at"].is_string(); }},
+      {"push switched off",
+       [&] { ASSERT_EQ(engine.call(verb::patch, "/api/v1/wechat/config", R"({"enabled": false})").status, 200u); },
+       [](const auto& s) { return s["enabled"] == false; }},
+      {"privacy mode",
+       [&] {
+         ASSERT_EQ(engine.call(verb::patch, "/api/v1/wechat/config", R"({"desensitized_push": true})").status, 200u);
+       },
+       [](const auto& s) { return s["desensitized_push"] == true && s["enabled"] == false; }},
+      {"the service ending the link", [&] { ilink.fail_polls_with(-14); },
+       [](const auto& s) { return s["status"] == "expired" && s["has_context_token"] == false; }},
+      {"disconnect", [&] { ASSERT_EQ(engine.call(verb::post, "/api/v1/wechat/disconnect").status, 200u); },
+       [](const auto& s) { return s["status"] == "not_linked" && s["ilink_bot_id"].is_null(); }},
+  };
+  for (const auto& change : changes) {
+    change.make();
+    auto update = next_wechat_update(socket, 5s);
+    ASSERT_TRUE(update) << change.what;
+    EXPECT_TRUE(change.shows(*update)) << change.what << ": " << *update;
+    EXPECT_EQ(update->dump().find(FakeIlinkServer::kBotToken), std::string::npos) << change.what;
+  }
 }
 
 TEST(WeChat, LinksByQrCodeAndKeepsTheTokenOutOfEveryAnswer) {
