@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <expected>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quorvell::engine {
 
@@ -32,6 +34,15 @@ struct FetchError {
   std::string detail;
 };
 
+// One GET: the address, extra request headers (a Referer, say) and the User-Agent sent.
+struct GetRequest {
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers = {};
+  std::string user_agent = "Mozilla/5.0 (compatible; Quorvell clipper)";
+};
+
+using FetchResult = std::expected<FetchedPage, FetchError>;
+
 // What keeps an address from being fetched.
 enum class AddressFault { malformed, other_scheme, credentials, no_host };
 
@@ -44,7 +55,13 @@ enum class AddressFault { malformed, other_scheme, credentials, no_host };
 // no credentials sent. An address with a user name or password, or another scheme, is a
 // bad_address before anything is sent; a redirect to one, or more redirects than allowed, is
 // `redirects`.
-[[nodiscard]] std::expected<FetchedPage, FetchError> http_get(const std::string& url,
-                                                              const FetchLimits& limits = {});
+[[nodiscard]] FetchResult http_get(const std::string& url, const FetchLimits& limits = {});
+
+// GETs every request as http_get does, up to `at_once` of them at the same time (each with
+// its own limits, counted from its start), with its headers and User-Agent; the results in the
+// order of `requests`.
+[[nodiscard]] std::vector<FetchResult> http_get_all(const std::vector<GetRequest>& requests,
+                                                    const FetchLimits& limits = {},
+                                                    std::size_t at_once = 6);
 
 }  // namespace quorvell::engine

@@ -42,6 +42,11 @@ std::map<std::string, std::string> FakeWebServer::last_headers(const std::string
   return seen_[path];
 }
 
+int FakeWebServer::most_at_once() {
+  std::lock_guard lock(mutex_);
+  return most_at_once_;
+}
+
 // One request per connection.
 void FakeWebServer::answer(tcp::socket& socket) {
   boost::system::error_code ec;
@@ -59,8 +64,14 @@ void FakeWebServer::answer(tcp::socket& socket) {
     for (const auto& field : request)
       headers[std::string(field.name_string())] = std::string(field.value());
     if (auto found = pages_.find(path); found != pages_.end()) page = found->second;
+    most_at_once_ = std::max(most_at_once_, ++answering_);
   }
-  if (page.delay.count() > 0 && !server_.pause(page.delay)) return;
+  const bool waited = page.delay.count() == 0 || server_.pause(page.delay);
+  {
+    std::lock_guard lock(mutex_);
+    --answering_;
+  }
+  if (!waited) return;
   http::response<http::string_body> response{static_cast<http::status>(page.status), 11};
   for (const auto& [name, value] : page.headers) response.set(name, value);
   response.body() = page.body;

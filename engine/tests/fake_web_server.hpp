@@ -37,6 +37,8 @@ class FakeWebServer {
   [[nodiscard]] std::string url(const std::string& path) const;
   // The request headers of the last request for `path`.
   [[nodiscard]] std::map<std::string, std::string> last_headers(const std::string& path);
+  // The most requests that were being answered at the same time so far.
+  [[nodiscard]] int most_at_once();
 
  private:
   void answer(boost::asio::ip::tcp::socket& socket);
@@ -44,6 +46,8 @@ class FakeWebServer {
   std::mutex mutex_;
   std::map<std::string, Page> pages_;
   std::map<std::string, std::map<std::string, std::string>> seen_;
+  int answering_ = 0;
+  int most_at_once_ = 0;
   // Last, so that it stops before what its connections use goes.
   LoopbackServer server_;
 };

@@ -75,5 +75,36 @@ TEST(HttpGet, RefusesWhatItMustNotFetch) {
   }
 }
 
+TEST(HttpGet, FetchesManyAtOnceWithTheirHeadersInTheirOrder) {
+  FakeWebServer site;
+  std::vector<GetRequest> requests;
+  for (int i = 0; i < 9; ++i) {
+    const std::string path = "/q" + std::to_string(i);
+    site.serve(path, {.body = "answer " + std::to_string(i), .delay = 300ms});
+    requests.push_back({.url = site.url(path),
+                        .headers = {{"Referer", "https://quote.example/"}},
+                        .user_agent = "Mozilla/5.0 (X11; Linux x86_64) Browser"});
+  }
+  site.redirect("/moved", "/q0");
+  requests.push_back({.url = site.url("/moved")});
+  requests.push_back({.url = site.url("/missing")});
+  requests.push_back({.url = "file:///etc/passwd"});
+
+  const auto results = http_get_all(requests, {.redirects = 3}, 6);
+  ASSERT_EQ(results.size(), requests.size());
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_TRUE(results[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(results[static_cast<std::size_t>(i)]->body, "answer " + std::to_string(i));
+  }
+  ASSERT_TRUE(results[9]);
+  EXPECT_EQ(results[9]->body, "answer 0");
+  EXPECT_EQ(results[10].error().kind, Kind::bad_status);
+  EXPECT_EQ(results[11].error().kind, Kind::bad_address);
+  EXPECT_EQ(site.most_at_once(), 6);
+  const auto headers = site.last_headers("/q3");
+  EXPECT_EQ(headers.at("Referer"), "https://quote.example/");
+  EXPECT_EQ(headers.at("User-Agent"), "Mozilla/5.0 (X11; Linux x86_64) Browser");
+}
+
 }  // namespace
 }  // namespace quorvell::engine::testing
