@@ -6,6 +6,7 @@ import { useLocale } from '../../core/locale/locale-context';
 import { MaterialsTab } from './materials-tab';
 import { NoticeLine } from './notice-line';
 import { OverviewCards } from './overview-cards';
+import { QuizTab } from './quiz-tab';
 import { ProfileFormView } from './profile-form';
 import { StudyHeader } from './study-header';
 import { StudyTabs } from './study-tabs';
@@ -13,6 +14,7 @@ import type { StudyTab } from './study-types';
 import { useProfileForm } from './use-profile-form';
 import { useQuizSetup } from './use-quiz-setup';
 import { useStudyData } from './use-study-data';
+import { useTutorDraft } from './use-tutor-draft';
 
 interface Props {
   refreshSignal?: number;
@@ -30,6 +32,7 @@ export function StudyModule({ refreshSignal, onNavigate }: Props) {
   const [tab, setTab] = useState<StudyTab>('quiz');
   const profileForm = useProfileForm(data);
   const quizSetup = useQuizSetup();
+  const tutorDraft = useTutorDraft();
 
   const switchProfile = async (id: string) => {
     if (await data.attempt(() => api.updateStudyProfile(id, { is_active: true }))) await data.reload(id);
@@ -37,6 +40,12 @@ export function StudyModule({ refreshSignal, onNavigate }: Props) {
   const aimQuiz = (subject: string, ids: string[]) => {
     quizSetup.aim(subject, ids);
     setTab('quiz');
+  };
+  const explain = (subject: string, question: string, attempt: string) => {
+    tutorDraft.setSubject(subject);
+    tutorDraft.setQuestion(question);
+    tutorDraft.setAttempt(attempt);
+    setTab('tutor');
   };
 
   return (
@@ -58,6 +67,9 @@ export function StudyModule({ refreshSignal, onNavigate }: Props) {
         unmasteredCount={data.overview?.unmastered_mistakes ?? 0}
         onTab={setTab}
       />
+      <div role="tabpanel" hidden={tab !== 'quiz'}>
+        <QuizTab data={data} setup={quizSetup} onManageMaterials={() => setTab('materials')} onExplain={explain} />
+      </div>
       <div role="tabpanel" hidden={tab !== 'materials'}>
         <MaterialsTab data={data} onChangeDir={profileForm.openEdit} onQuiz={aimQuiz} />
       </div>
