@@ -2,8 +2,15 @@ import { Check, Pencil, Trash2, X } from 'lucide-react';
 import { useLocale } from '../locale/locale-context';
 import { SAVE_BUTTON, SECONDARY_BUTTON } from './field-styles';
 
+interface EditFormButtonsProps {
+  canSave: boolean;
+  onCancel: () => void;
+  /** The save button's text, when a section names it otherwise. */
+  saveLabel?: string;
+}
+
 /** The cancel and save buttons at the end of a record's edit form; save submits the form. */
-export function EditFormButtons({ canSave, onCancel }: { canSave: boolean; onCancel: () => void }) {
+export function EditFormButtons({ canSave, onCancel, saveLabel }: EditFormButtonsProps) {
   const { tx } = useLocale();
   return (
     <div className="ml-auto flex flex-wrap gap-2">
@@ -11,7 +18,7 @@ export function EditFormButtons({ canSave, onCancel }: { canSave: boolean; onCan
         <X size={14} aria-hidden="true" /> {tx('取消', 'Cancel')}
       </button>
       <button type="submit" disabled={!canSave} className={SAVE_BUTTON}>
-        <Check size={14} aria-hidden="true" /> {tx('保存修改', 'Save changes')}
+        <Check size={14} aria-hidden="true" /> {saveLabel ?? tx('保存修改', 'Save changes')}
       </button>
     </div>
   );

@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { InvestingPage } from './investing-page';
 
-export default function InvestingSection() {
-  return <SectionPlaceholder sectionId="investing" />;
+export default function InvestingSection({ refreshSignal, onNavigate, onSelectInspect }: SectionProps) {
+  return <InvestingPage refreshSignal={refreshSignal} onNavigate={onNavigate} onSelectInspect={onSelectInspect} />;
 }
