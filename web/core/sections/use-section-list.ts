@@ -1,13 +1,10 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { errorText } from '../api/error-text';
+import { useReloadingRequests } from './use-reloading-requests';
 
 /**
  * A section's list of records, loaded on mount and whenever `refreshSignal` changes, with the two
- * ways a section changes them:
- * - `submit`: a form's request; a refusal sets `error` (the form keeps what was typed) and it
- *   resolves false; success reloads and resolves true;
- * - `quietly`: a one-click request (toggle, delete); a refusal changes nothing and says nothing.
- * A failed load sets `error`; a load that answers clears it. `load` keeps its identity while the
+ * ways a section changes them (`submit` and `quietly`, see `useReloadingRequests`). A failed load sets `error`; a load that answers clears it. `load` keeps its identity while the
  * list it reads stays the same; a new `load` (another filter) loads again. `reload` and `setItems`
  * are there for a section's own changes to the list.
  */
@@ -37,32 +34,7 @@ export function useSectionList<T>(load: () => Promise<T[]>, refreshSignal: numbe
     void reload();
   }, [reload, refreshSignal]);
 
-  const submit = useCallback(
-    async (request: () => Promise<unknown>) => {
-      setError('');
-      try {
-        await request();
-      } catch (failure) {
-        setError(errorText(failure));
-        return false;
-      }
-      await reload();
-      return true;
-    },
-    [reload],
-  );
-
-  const quietly = useCallback(
-    async (request: () => Promise<unknown>) => {
-      try {
-        await request();
-      } catch {
-        return;
-      }
-      await reload();
-    },
-    [reload],
-  );
+  const { submit, quietly } = useReloadingRequests(reload, setError);
 
   return { items, setItems, loaded, error, setError, reload, submit, quietly };
 }
