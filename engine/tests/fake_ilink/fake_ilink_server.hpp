@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace quorvell::engine::testing {
 // ("qr-1") whose status walks through the scripted list (the last one repeats; "confirmed"
 // carries the credentials below and this server's own address as `baseurl`), long polls held
 // until a message is queued, and every request recorded.
+//
+// Tests in other processes drive it over HTTP: PUT /__fake/qr with the list of statuses,
+// POST /__fake/message with {text, context_token, from (the linked user when absent)} and
+// GET /__fake/requests for what it received ({method, target, body}, oldest first).
 class FakeIlinkServer {
  public:
   static constexpr const char* kQrCode = "qr-1";
@@ -39,6 +44,7 @@ class FakeIlinkServer {
   FakeIlinkServer(const FakeIlinkServer&) = delete;
   FakeIlinkServer& operator=(const FakeIlinkServer&) = delete;
 
+  [[nodiscard]] std::uint16_t port() const { return server_.port(); }
   [[nodiscard]] std::string url() const;
   // The statuses the QR reports, one per status request.
   void script_qr(std::vector<std::string> statuses);
@@ -56,6 +62,9 @@ class FakeIlinkServer {
 
  private:
   void answer(boost::asio::ip::tcp::socket& socket);
+  // The status and body of an answer to a /__fake/ control; nullopt for the service's paths.
+  std::optional<std::pair<unsigned, nlohmann::json>> control(const std::string& method, const std::string& path,
+                                                             const nlohmann::json& body);
   nlohmann::json reply_to(const Received& request);
   nlohmann::json hold_poll();
 

@@ -31,7 +31,7 @@ FakeIlinkServer::~FakeIlinkServer() {
   changed_.notify_all();
 }
 
-std::string FakeIlinkServer::url() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
+std::string FakeIlinkServer::url() const { return "http://127.0.0.1:" + std::to_string(port()); }
 
 void FakeIlinkServer::script_qr(std::vector<std::string> statuses) {
   std::lock_guard lock(mutex_);
@@ -119,6 +119,35 @@ nlohmann::json FakeIlinkServer::reply_to(const Received& request) {
   return {{"ret", 0}};
 }
 
+std::optional<std::pair<unsigned, nlohmann::json>> FakeIlinkServer::control(const std::string& method,
+                                                                             const std::string& path,
+                                                                             const nlohmann::json& body) {
+  if (!path.starts_with("/__fake/")) return std::nullopt;
+  const nlohmann::json done = {{"ok", true}};
+  if (path == "/__fake/qr" && method == "PUT" && body.is_array() && !body.empty()) {
+    std::vector<std::string> statuses;
+    for (const auto& status : body) {
+      if (!status.is_string()) return std::pair{400u, nlohmann::json{{"error", "statuses are texts"}}};
+      statuses.push_back(status.get<std::string>());
+    }
+    script_qr(std::move(statuses));
+    return std::pair{200u, done};
+  }
+  if (path == "/__fake/message" && method == "POST" && body.is_object() && body.contains("text")) {
+    queue_text(body.value("from", std::string(kUserId)), body.value("text", ""), body.value("context_token", ""));
+    return std::pair{200u, done};
+  }
+  if (path == "/__fake/requests" && method == "GET") {
+    nlohmann::json list = nlohmann::json::array();
+    std::lock_guard lock(mutex_);
+    for (const auto& request : received_) {
+      list.push_back({{"method", request.method}, {"target", request.target}, {"body", request.body}});
+    }
+    return std::pair{200u, list};
+  }
+  return std::pair{404u, nlohmann::json{{"error", "no such control, or a body it cannot use"}}};
+}
+
 // One request per connection.
 void FakeIlinkServer::answer(tcp::socket& socket) {
   boost::system::error_code ec;
@@ -126,18 +155,25 @@ void FakeIlinkServer::answer(tcp::socket& socket) {
   http::request<http::string_body> request;
   http::read(socket, buffer, request, ec);
   if (ec) return;
-  Received received{0, std::string(request.method_string()), std::string(request.target()), {},
-                    nlohmann::json::parse(request.body(), nullptr, false)};
-  for (const auto& field : request) received.headers[std::string(field.name_string())] = std::string(field.value());
-  {
-    std::lock_guard lock(mutex_);
-    received.sequence = received_.size();
-    received_.push_back(received);
-  }
-  changed_.notify_all();
+  auto body = nlohmann::json::parse(request.body(), nullptr, false);
+  // No body, or none that is JSON: null, which can be listed again.
+  if (body.is_discarded()) body = nullptr;
+  Received received{0, std::string(request.method_string()), std::string(request.target()), {}, std::move(body)};
   http::response<http::string_body> response{http::status::ok, 11};
+  if (auto controlled = control(received.method, path_of(received.target), received.body)) {
+    response.result(controlled->first);
+    response.body() = controlled->second.dump();
+  } else {
+    for (const auto& field : request) received.headers[std::string(field.name_string())] = std::string(field.value());
+    {
+      std::lock_guard lock(mutex_);
+      received.sequence = received_.size();
+      received_.push_back(received);
+    }
+    changed_.notify_all();
+    response.body() = reply_to(received).dump();
+  }
   response.set(http::field::content_type, "application/json");
-  response.body() = reply_to(received).dump();
   response.prepare_payload();
   http::write(socket, response, ec);
 }
