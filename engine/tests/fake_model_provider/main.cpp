@@ -1,12 +1,12 @@
 // quorvell-fake-model-provider: a loopback model provider for tests and demonstrations.
 // Usage: quorvell-fake-model-provider [--port N] [--script FILE]
 // Prints the port it listens on, then serves until SIGINT or SIGTERM.
-#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "fake_model_provider.hpp"
+#include "stop_signals.hpp"
 
 int main(int argc, char** argv) {
   using quorvell::engine::testing::FakeModelProvider;
@@ -28,15 +28,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // The signals are waited for, not handled: blocked before any server thread starts.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  const quorvell::engine::testing::StopSignals stop;
   FakeModelProvider provider(script, port);
   std::cout << provider.port() << std::endl;
-  int received = 0;
-  sigwait(&signals, &received);
+  stop.wait();
   return 0;
 }
