@@ -4,12 +4,14 @@ import { AiFeatureStrip } from '../../core/components/ai-feature-strip';
 import type { Navigate } from '../../core/frame/frame-types';
 import { useLocale } from '../../core/locale/locale-context';
 import { MaterialsTab } from './materials-tab';
+import { MistakesTab } from './mistakes-tab';
 import { NoticeLine } from './notice-line';
 import { OverviewCards } from './overview-cards';
 import { QuizTab } from './quiz-tab';
 import { ProfileFormView } from './profile-form';
 import { StudyHeader } from './study-header';
 import { StudyTabs } from './study-tabs';
+import { TutorTab } from './tutor-tab';
 import type { StudyTab } from './study-types';
 import { useProfileForm } from './use-profile-form';
 import { useQuizSetup } from './use-quiz-setup';
@@ -39,6 +41,11 @@ export function StudyModule({ refreshSignal, onNavigate }: Props) {
   };
   const aimQuiz = (subject: string, ids: string[]) => {
     quizSetup.aim(subject, ids);
+    setTab('quiz');
+  };
+  const quizFromMistakes = (subject: string) => {
+    if (subject !== 'all') quizSetup.setSubject(subject);
+    quizSetup.setIncludeMistakes(true);
     setTab('quiz');
   };
   const explain = (subject: string, question: string, attempt: string) => {
@@ -72,6 +79,12 @@ export function StudyModule({ refreshSignal, onNavigate }: Props) {
       </div>
       <div role="tabpanel" hidden={tab !== 'materials'}>
         <MaterialsTab data={data} onChangeDir={profileForm.openEdit} onQuiz={aimQuiz} />
+      </div>
+      <div role="tabpanel" hidden={tab !== 'mistakes'}>
+        <MistakesTab data={data} onQuizFromMistakes={quizFromMistakes} />
+      </div>
+      <div role="tabpanel" hidden={tab !== 'tutor'}>
+        <TutorTab data={data} draft={tutorDraft} />
       </div>
     </section>
   );

@@ -194,14 +194,7 @@ export function useMaterialActions(data: StudyData, subjectFilter: string) {
     await data.reloadActive();
   };
 
-  const remove = async (id: string) => {
-    try {
-      await api.deleteStudyMaterial(id, false);
-    } catch {
-      return;
-    }
-    await data.reloadActive();
-  };
+  const remove = (id: string) => data.quietly(() => api.deleteStudyMaterial(id, false));
 
   return {
     indexing,

@@ -145,14 +145,7 @@ export function useQuizActions(data: StudyData, setup: QuizSetup, answers: Answe
     if (done) data.setNotice(fillPlaceholders(tx('已导出至 Obsidian：{rel_path}', 'Exported to Obsidian: {rel_path}'), { rel_path: done.value.rel_path }));
   };
 
-  const remove = async (id: string) => {
-    try {
-      await api.deleteStudyQuiz(id);
-    } catch {
-      return;
-    }
-    await data.reloadActive();
-  };
+  const remove = (id: string) => data.quietly(() => api.deleteStudyQuiz(id));
 
   return {
     generating,

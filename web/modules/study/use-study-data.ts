@@ -67,6 +67,19 @@ export function useStudyData(refreshSignal: number | undefined) {
   /** Reloads with the active profile's id, as after every change. */
   const reloadActive = useCallback(() => reload(activeProfile?.id), [reload, activeProfile?.id]);
 
+  /** A one-click change (review, delete): a refusal is not reported, success reloads. */
+  const quietly = useCallback(
+    async (request: () => Promise<unknown>) => {
+      try {
+        await request();
+      } catch {
+        return;
+      }
+      await reloadActive();
+    },
+    [reloadActive],
+  );
+
   return {
     profiles,
     overview,
@@ -82,6 +95,7 @@ export function useStudyData(refreshSignal: number | undefined) {
     reload,
     reloadActive,
     attempt,
+    quietly,
   };
 }
 
