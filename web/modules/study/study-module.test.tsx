@@ -1,8 +1,10 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { LOCALE_STORAGE_KEY, type LocaleId } from '../../core/locale/locales';
+import { writePreference } from '../../core/storage/local-preference';
 import { renderWithProviders } from '../../core/testing/render-app';
-import { fakeStudyEngine, held, mistake, profile } from './fake-study-engine';
+import { fakeStudyEngine, held, material, mistake, profile } from './fake-study-engine';
 import { StudyModule } from './study-module';
 import type { StudyOverview } from './study-types';
 
@@ -123,5 +125,20 @@ describe('StudyModule profiles', () => {
     await user.selectOptions(choice, 'p2');
     expect(engine.bodies('PATCH', '/profiles/p2')).toEqual([{ is_active: true }]);
     await waitFor(() => expect(choice).toHaveValue('p2'));
+  });
+});
+
+describe('StudyModule languages', () => {
+  it.each<[LocaleId, string, string, string]>([
+    ['en-US', 'Materials (1)', 'Parse', 'Parsed "Sheet a"'],
+    ['zh-TW', '校內資料庫 (1)', '解析', '已解析《Sheet a》（812 字）'],
+  ])('speaks %s, leaving titles as they are', async (locale, tab, parse, notice) => {
+    writePreference(LOCALE_STORAGE_KEY, locale);
+    const engine = fakeStudyEngine({ materials: [material('a')] });
+    engine.on('POST /materials/a/parse', () => ({ ...material('a'), parse_status: 'ok', text_length: 812 }));
+    const { user } = renderModule();
+    await user.click(await screen.findByRole('tab', { name: tab }));
+    await user.click(within(screen.getByRole('article', { name: 'Sheet a' })).getByRole('button', { name: parse }));
+    expect(await screen.findByText(notice)).toBeInTheDocument();
   });
 });
