@@ -4,6 +4,8 @@ import type { SectionProps } from '../../core/frame/frame-types';
 import { fillPlaceholders } from '../../core/locale/translate';
 import { useLocale } from '../../core/locale/locale-context';
 import { AssetsTab } from './assets/assets-tab';
+import { CatalystsTab } from './catalysts/catalysts-tab';
+import { PlansTab } from './plans/plans-tab';
 import { InvestingTabs, type InvestingTab } from './investing-tabs';
 import { useInvestingData } from './use-investing-data';
 import { useLiveQuotes } from './use-live-quotes';
@@ -15,22 +17,28 @@ type Props = Pick<SectionProps, 'refreshSignal' | 'onNavigate' | 'onSelectInspec
 export function InvestingPage({ refreshSignal, onNavigate, onSelectInspect }: Props) {
   const { tx } = useLocale();
   const [tab, setTab] = useState<InvestingTab>('assets');
-  const [highOnly] = useState(false);
+  const [highOnly, setHighOnly] = useState(false);
   const [busy, setBusy] = useState(false);
   const { message, show, attempt } = useMessageLine();
   const data = useInvestingData(refreshSignal, highOnly, show);
   const { quotes, request: requestQuotes } = useLiveQuotes(data.assets.length, show);
 
-  const refreshQuotes = useCallback(async () => {
+  const whileBusy = useCallback(async (task: () => Promise<void>) => {
     setBusy(true);
-    const answer = await attempt(() => requestQuotes(true));
-    if (answer?.value) {
-      show(fillPlaceholders(tx('已刷新 {n} 只标的行情并校验预警规则。', 'Refreshed quotes & alerts for {n} assets.'), { n: answer.value.length }));
+    try {
+      await task();
+    } finally {
+      setBusy(false);
     }
-    setBusy(false);
-  }, [attempt, requestQuotes, show, tx]);
+  }, []);
+  const refreshQuotes = () =>
+    whileBusy(async () => {
+      const answer = await attempt(() => requestQuotes(true));
+      if (!answer?.value) return;
+      show(fillPlaceholders(tx('已刷新 {n} 只标的行情并校验预警规则。', 'Refreshed quotes & alerts for {n} assets.'), { n: answer.value.length }));
+    });
 
-  const panels: Partial<Record<InvestingTab, ReactNode>> = {
+  const panels: Record<InvestingTab, ReactNode> = {
     assets: (
       <AssetsTab
         assets={data.assets}
@@ -45,6 +53,21 @@ export function InvestingPage({ refreshSignal, onNavigate, onSelectInspect }: Pr
         onSelectInspect={onSelectInspect}
       />
     ),
+    catalysts: (
+      <CatalystsTab
+        events={data.events}
+        highOnly={highOnly}
+        onHighOnly={setHighOnly}
+        busy={busy}
+        whileBusy={whileBusy}
+        attempt={attempt}
+        show={show}
+        reload={data.reload}
+        refreshSignal={refreshSignal}
+        onNavigate={onNavigate}
+      />
+    ),
+    plans: <PlansTab assets={data.assets} plans={data.plans} attempt={attempt} show={show} reload={data.reload} />,
   };
 
   return (

@@ -6,6 +6,8 @@ export type InvestingTab = 'assets' | 'catalysts' | 'plans';
 
 const TABS: readonly (Label & { id: InvestingTab })[] = [
   { id: 'assets', zh: '自选与赛道池', en: 'Watchlist & Sectors' },
+  { id: 'catalysts', zh: '催化电报流', en: 'News & Catalysts' },
+  { id: 'plans', zh: '交易计划与复盘', en: 'Trade Plans' },
 ];
 
 /** The page's tabs. */

@@ -19,3 +19,13 @@ export function useMessageLine() {
 }
 
 export type Attempt = ReturnType<typeof useMessageLine>['attempt'];
+
+/** Runs a one-click request (a delete), whose refusal the page does not report; answers whether it went through. */
+export async function wentThrough(request: () => Promise<unknown>): Promise<boolean> {
+  try {
+    await request();
+    return true;
+  } catch {
+    return false;
+  }
+}

@@ -5,9 +5,9 @@ import { CARD, INPUT, PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../../core/com
 import { useLocale } from '../../../core/locale/locale-context';
 import { splitTags } from '../format';
 import type { ShowMessage, SymbolMatch } from '../investing-types';
-import { INVEST_MARKETS, findMarket } from '../markets';
+import { GROUPS, INVEST_MARKETS, findMarket } from '../markets';
 import type { Attempt } from '../use-message-line';
-import { GroupSelect } from './group-select';
+import { ChoiceSelect } from '../choice-select';
 import { SymbolSearchBox } from './symbol-search-box';
 import { useSymbolSearch } from './use-symbol-search';
 import { useThesisDraft, type DraftRequest } from './use-thesis-draft';
@@ -107,7 +107,7 @@ export function AddAssetForm({ attempt, show, onAdded }: Props) {
           onChange={(event) => typeIntoSearch('name', event.target.value, 1)}
           className={INPUT}
         />
-        <GroupSelect value={group} onChange={setGroup} />
+        <ChoiceSelect label={tx('分组', 'Group')} choices={GROUPS} value={group} onChange={setGroup} />
       </div>
       <input
         aria-label={tx('产业链标签（逗号分隔，如 白酒,高股息）', 'Sector tags (comma-separated, e.g. AI,Semis)')}

@@ -5,9 +5,9 @@ import { EDIT_FORM, INPUT, LABEL, SECONDARY_BUTTON } from '../../../core/compone
 import { useLocale } from '../../../core/locale/locale-context';
 import { splitTags } from '../format';
 import type { InvestAsset, ShowMessage } from '../investing-types';
-import { findMarket } from '../markets';
+import { GROUPS, findMarket } from '../markets';
 import type { Attempt } from '../use-message-line';
-import { GroupSelect } from './group-select';
+import { ChoiceSelect } from '../choice-select';
 import { useThesisDraft } from './use-thesis-draft';
 
 export interface AssetChanges {
@@ -54,7 +54,7 @@ export function AssetEditor({ asset, attempt, show, onSave, onCancel }: Props) {
       </span>
       <div className="grid grid-cols-1 gap-2 md:grid-cols-2">
         <input aria-label={tx('标的名称', 'Asset name')} placeholder={tx('标的名称', 'Asset name')} value={name} onChange={(event) => setName(event.target.value)} className={INPUT} />
-        <GroupSelect value={group} onChange={setGroup} />
+        <ChoiceSelect label={tx('分组', 'Group')} choices={GROUPS} value={group} onChange={setGroup} />
       </div>
       <input aria-label={tx('标签（逗号分隔）', 'Tags (comma-separated)')} placeholder={tx('标签（逗号分隔）', 'Tags (comma-separated)')} value={tags} onChange={(event) => setTags(event.target.value)} className={INPUT} />
       <div className="flex items-center justify-between gap-2">

@@ -5,7 +5,7 @@ import { fillPlaceholders } from '../../../core/locale/translate';
 import { useLocale } from '../../../core/locale/locale-context';
 import type { InvestAsset, NoteAnswer, QuoteMap, ShowMessage } from '../investing-types';
 import { GROUPS, type Preset } from '../markets';
-import type { Attempt } from '../use-message-line';
+import { wentThrough, type Attempt } from '../use-message-line';
 import { AddAssetForm } from './add-asset-form';
 import { AssetCard } from './asset-card';
 import { AssetEditor, type AssetChanges } from './asset-editor';
@@ -58,12 +58,7 @@ export function AssetsTab(props: Props) {
     await reload();
   };
   const remove = async (asset: InvestAsset) => {
-    try {
-      await api.deleteInvestAsset(asset.id);
-    } catch {
-      return;
-    }
-    await reload();
+    if (await wentThrough(() => api.deleteInvestAsset(asset.id))) await reload();
   };
   const open = (asset: InvestAsset) => {
     onSelectInspect?.({
