@@ -1,3 +1,4 @@
+import { useState } from 'react';
 import { api } from '../../core/api/api';
 import { FIELD, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import { useLocale } from '../../core/locale/locale-context';
@@ -23,6 +24,8 @@ const BORDER = { correct: 'border-emerald-500/70', wrong: 'border-rose-500/70' }
 
 function Figure({ question, onZoom }: Pick<Props, 'question' | 'onZoom'>) {
   const { tx } = useLocale();
+  // A source that has no page image (a Word or text worksheet, a page past the end) shows nothing.
+  const [missing, setMissing] = useState(false);
   if (question.diagram_svg) {
     const source = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(question.diagram_svg)}`;
     const title = fillPlaceholders(tx('第 {index} 题配图', 'Question {index} diagram'), { index: question.index });
@@ -32,7 +35,7 @@ function Figure({ question, onZoom }: Pick<Props, 'question' | 'onZoom'>) {
       </button>
     );
   }
-  if (!question.source_material_id) return null;
+  if (!question.source_material_id || missing) return null;
   const page = question.source_page || 1;
   const source = api.getStudyMaterialPageImageUrl(question.source_material_id, page);
   const title = `${question.source_ref || tx('原卷', 'Worksheet')} · P${page}`;
@@ -42,7 +45,13 @@ function Figure({ question, onZoom }: Pick<Props, 'question' | 'onZoom'>) {
         {fillPlaceholders(tx('原卷参考配图（第 {page} 页，点击放大）', 'Original worksheet figure (p.{page}, click to zoom)'), { page })}
       </p>
       <button type="button" className="block rounded bg-white p-1" onClick={() => onZoom({ source, title })}>
-        <img src={source} loading="lazy" alt={tx('原卷参考配图', 'Original worksheet page')} className="max-h-60 max-w-full" />
+        <img
+          src={source}
+          loading="lazy"
+          alt={tx('原卷参考配图', 'Original worksheet page')}
+          className="max-h-60 max-w-full"
+          onError={() => setMissing(true)}
+        />
       </button>
     </div>
   );

@@ -1,4 +1,4 @@
-import { act, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setAuthToken } from '../../core/api/connection-store';
@@ -114,6 +114,30 @@ describe('Answer entry', () => {
     await user.type(answerField(1), '2x');
     await user.click(key);
     expect(answerField(1)).toHaveValue('2x√');
+  });
+});
+
+describe('Figures', () => {
+  it('shows a diagram or the source page, zooms it, and drops a page the engine has no image of', async () => {
+    const { user } = renderQuiz([
+      quiz('q1', {
+        questions: [
+          q(1, { diagram_svg: '<svg/>' }),
+          q(2, { source_material_id: 'm1', source_page: 2, source_ref: '《Unit 3》第2页' }),
+          q(3, { source_material_id: 'doc' }),
+        ],
+      }),
+    ]);
+    await user.click(await within(await screen.findByRole('article', { name: '第 1 题' })).findByRole('img', { name: '第 1 题配图' }));
+    expect(screen.getByRole('dialog', { name: '第 1 题配图' })).toBeInTheDocument();
+    await user.keyboard('{Escape}');
+    expect(within(card(2)).getByText('原卷参考配图（第 2 页，点击放大）')).toBeInTheDocument();
+    await user.click(within(card(2)).getByRole('img', { name: '原卷参考配图' }));
+    expect(screen.getByRole('dialog', { name: '《Unit 3》第2页 · P2' })).toBeInTheDocument();
+    await user.keyboard('{Escape}');
+
+    fireEvent.error(within(card(3)).getByRole('img', { name: '原卷参考配图' }));
+    expect(within(card(3)).queryByText(/原卷参考配图/)).toBeNull();
   });
 });
 
