@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "sections/investing/news_feeds.hpp"
 #include "web/url.hpp"
 
 namespace quorvell::engine::testing {
@@ -71,8 +72,9 @@ std::vector<FakeMarketServer::Received> FakeMarketServer::received() {
   return received_;
 }
 
-FakeMarketServer::Answer FakeMarketServer::answer(
-    const std::string& path, const std::map<std::string, std::string>& query) const {
+FakeMarketServer::Answer FakeMarketServer::answer(const std::string& path,
+                                                  const std::map<std::string, std::string>& query,
+                                                  bool has_referer) const {
   auto in_query = [&](const std::string& name) {
     auto found = query.find(name);
     return found == query.end() ? std::string() : found->second;
@@ -107,6 +109,33 @@ FakeMarketServer::Answer FakeMarketServer::answer(
     }
     return {.status = 200, .content_type = "application/json", .body = rows.dump()};
   }
+  if (path == "/v1/roll/get_roll_list") {
+    // Like the real feed, an unsigned or wrongly signed request gets an error.
+    std::string sorted;
+    for (const auto& [key, value] : query) {
+      if (key != "sign") sorted += (sorted.empty() ? "" : "&") + key + "=" + value;
+    }
+    if (in_query("sign") != investing::cls_signature(sorted)) {
+      return {.status = 200,
+              .content_type = "application/json",
+              .body = R"({"errno":50001,"msg":"sign error"})"};
+    }
+    return {.status = 200,
+            .content_type = "application/json",
+            .body = market_fixture("cls-roll-list.json").dump()};
+  }
+  if (path == "/comm/web/getFastNewsList") {
+    return {.status = 200,
+            .content_type = "application/json",
+            .body = market_fixture("eastmoney-fast-news.json").dump()};
+  }
+  if (path == "/tapp/news/push/stock/") {
+    // Without the Referer the real feed drops the connection; here it answers 403.
+    if (!has_referer) return {.status = 403, .content_type = "text/plain", .body = "forbidden"};
+    return {.status = 200,
+            .content_type = "application/json",
+            .body = market_fixture("ths-news.json").dump()};
+  }
   return {.status = 404, .content_type = "text/plain", .body = "not found"};
 }
 
@@ -132,7 +161,7 @@ void FakeMarketServer::serve(tcp::socket& socket) {
       trouble = found->second;
   }
   if (delay.count() > 0 && !server_.pause(delay)) return;
-  Answer reply = answer(target->path, target->query);
+  Answer reply = answer(target->path, target->query, !request[http::field::referer].empty());
   if (trouble == Trouble::fail)
     reply = {.status = 500, .content_type = "text/plain", .body = "internal error"};
   if (trouble == Trouble::garbage)

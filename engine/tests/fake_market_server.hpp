@@ -16,7 +16,8 @@ namespace quorvell::engine::testing {
 // format from the fixture files in tests/fixtures/market: the quote list by `secids`, fund
 // estimates as `jsonpgz(...)`, Binance's 24-hour tickers (an unknown symbol refuses the whole
 // list with code -1121). It records every request, and on demand delays every answer, or
-// fails or garbles the answers of one path.
+// fails or garbles the answers of one path. The three news feeds answer their fixture lists
+// (the CLS one only to a correctly signed request, the 10jqka one only with a Referer).
 class FakeMarketServer {
  public:
   enum class Trouble { none, fail, garbage };
@@ -48,7 +49,8 @@ class FakeMarketServer {
   };
   void serve(boost::asio::ip::tcp::socket& socket);
   [[nodiscard]] Answer answer(const std::string& path,
-                              const std::map<std::string, std::string>& query) const;
+                              const std::map<std::string, std::string>& query,
+                              bool has_referer) const;
 
   const nlohmann::json quote_list_;
   const nlohmann::json fund_estimates_;
