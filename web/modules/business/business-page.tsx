@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { MessageLine } from '../../core/components/message-line';
 import type { InspectItem, Navigate } from '../../core/frame/frame-types';
 import { useLocale } from '../../core/locale/locale-context';
 import { BusinessHeader, type BusinessTab } from './business-header';
@@ -34,11 +35,7 @@ export function BusinessPage({ refreshSignal, onNavigate, onSelectInspect }: Pro
   return (
     <section aria-label={tx('商业', 'Business')} className="min-w-0 space-y-4">
       <BusinessHeader tab={tab} onTab={setTab} projectCount={business.projects.length} contactCount={business.contacts.length} />
-      {business.message && (
-        <p role="status" className="rounded-lg border border-indigo-500/40 bg-indigo-500/10 px-3 py-2 text-sm break-words text-indigo-200">
-          {business.message}
-        </p>
-      )}
+      <MessageLine message={business.message} />
       <div hidden={tab !== 'pipeline'} className="space-y-4">
         {project && (
           <ProjectEditor

@@ -1,26 +1,9 @@
 import { Plus } from 'lucide-react';
-import { useState, type FormEvent } from 'react';
 import { EditFormButtons } from '../../core/components/edit-actions';
 import { CARD, EDIT_FORM, INPUT, PRIMARY_BUTTON } from '../../core/components/field-styles';
+import { useRequiredFieldForm } from '../../core/components/use-titled-form';
 import { useLocale } from '../../core/locale/locale-context';
 import { EMPTY_CONTACT, type ContactForm } from './business-payloads';
-
-/** A contact's form state and its submit, which sends only with a name and clears on success when asked. */
-function useContactForm(initial: ContactForm, send: (form: ContactForm) => Promise<boolean>, clearOnSuccess: boolean) {
-  const [form, setForm] = useState(initial);
-  const [busy, setBusy] = useState(false);
-  const change = (changes: Partial<ContactForm>) => setForm((current) => ({ ...current, ...changes }));
-  const canSubmit = Boolean(form.name.trim()) && !busy;
-  const submit = async (event: FormEvent) => {
-    event.preventDefault();
-    if (!canSubmit) return;
-    setBusy(true);
-    const sent = await send(form);
-    setBusy(false);
-    if (sent && clearOnSuccess) setForm(EMPTY_CONTACT);
-  };
-  return { form, change, canSubmit, submit };
-}
 
 function TextField({ label, value, onChange }: { label: string; value: string; onChange: (value: string) => void }) {
   return <input aria-label={label} placeholder={label} value={value} onChange={(event) => onChange(event.target.value)} className={INPUT} />;
@@ -35,7 +18,7 @@ function FollowUpField({ value, onChange }: { value: string; onChange: (value: s
 /** The form that adds a contact. */
 export function NewContactForm({ onCreate }: { onCreate: (form: ContactForm) => Promise<boolean> }) {
   const { tx } = useLocale();
-  const { form, change, canSubmit, submit } = useContactForm(EMPTY_CONTACT, onCreate, true);
+  const { form, change, canSubmit, submit } = useRequiredFieldForm('name', () => EMPTY_CONTACT, onCreate, EMPTY_CONTACT);
   return (
     <form aria-label={tx('新增联系人', 'New contact')} onSubmit={(event) => void submit(event)} className={`${CARD} grid gap-2 md:grid-cols-3`}>
       <TextField label={tx('姓名 *', 'Name *')} value={form.name} onChange={(name) => change({ name })} />
@@ -60,7 +43,7 @@ interface EditorProps {
 /** A contact's row in edit mode; it stays open with what was typed when the engine refuses it. */
 export function ContactEditor({ initial, onSave, onCancel }: EditorProps) {
   const { tx } = useLocale();
-  const { form, change, canSubmit, submit } = useContactForm(initial, onSave, false);
+  const { form, change, canSubmit, submit } = useRequiredFieldForm('name', () => initial, onSave);
   const notes = tx('沟通摘要', 'Notes summary');
   return (
     <form aria-label={tx('编辑联系人', 'Edit Contact')} onSubmit={(event) => void submit(event)} className={`${EDIT_FORM} grid gap-2 md:grid-cols-2`}>

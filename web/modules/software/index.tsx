@@ -1,5 +1,6 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import type { SectionProps } from '../../core/frame/frame-types';
+import { SoftwarePage } from './software-page';
 
-export default function SoftwareSection() {
-  return <SectionPlaceholder sectionId="software" />;
+export default function SoftwareSection({ refreshSignal, onNavigate }: SectionProps) {
+  return <SoftwarePage refreshSignal={refreshSignal} onNavigate={onNavigate} />;
 }
