@@ -20,19 +20,27 @@ std::string output_of(const std::string& command) {
   return output;
 }
 
+std::unique_ptr<ShellProcess> EngineDesktopTest::start_engine(const std::filesystem::path& home, int port,
+                                                              std::string& token) {
+  const char* engine = std::getenv("QUORVELL_ENGINE");
+  EXPECT_NE(engine, nullptr);
+  if (engine == nullptr) return nullptr;
+  auto process = std::make_unique<ShellProcess>(
+      engine, std::vector<std::string>{},
+      std::map<std::string, std::string>{{"QUORVELL_HOME", home.string()},
+                                         {"QUORVELL_HOST", "127.0.0.1"},
+                                         {"QUORVELL_PORT", std::to_string(port)},
+                                         {"QUORVELL_WEB_DIST_DIR", (home / "no-page").string()}});
+  const std::string health = "curl -fs -o /dev/null http://127.0.0.1:" + std::to_string(port) + "/api/v1/health";
+  EXPECT_TRUE(eventually([&] { return run_command(health) == 0; })) << "the engine on port " << port << " did not answer";
+  std::ifstream(home / "auth.token") >> token;
+  EXPECT_FALSE(token.empty());
+  return process;
+}
+
 void EngineDesktopTest::SetUp() {
   DesktopSessionTest::SetUp();
-  const char* engine = std::getenv("QUORVELL_ENGINE");
-  ASSERT_NE(engine, nullptr);
-  engine_ = std::make_unique<ShellProcess>(
-      engine, std::vector<std::string>{},
-      std::map<std::string, std::string>{{"QUORVELL_HOME", (home_ / "engine").string()},
-                                         {"QUORVELL_HOST", "127.0.0.1"},
-                                         {"QUORVELL_PORT", std::to_string(engine_port_)},
-                                         {"QUORVELL_WEB_DIST_DIR", (home_ / "no-page").string()}});
-  ASSERT_TRUE(eventually([&] { return run_command("curl -fs -o /dev/null " + url() + "/api/v1/health") == 0; }))
-      << "the engine did not answer";
-  std::ifstream(home_ / "engine" / "auth.token") >> token_;
+  engine_ = start_engine(home_ / "engine", engine_port_, token_);
   ASSERT_FALSE(token_.empty());
   use_remote_engine(url(), token_);
 }
@@ -43,25 +51,25 @@ void EngineDesktopTest::TearDown() {
   DesktopSessionTest::TearDown();
 }
 
-std::string EngineDesktopTest::engine_call(const std::string& path, const std::string& body) const {
-  std::string command = "curl -fsS -H 'Authorization: Bearer " + token_ + "' -H 'Content-Type: application/json'";
+std::string EngineDesktopTest::engine_call(int port, const std::string& token, const std::string& path,
+                                           const std::string& body) {
+  std::string command = "curl -fsS -H 'Authorization: Bearer " + token + "' -H 'Content-Type: application/json'";
   if (!body.empty()) command += " -d '" + body + "'";
-  return output_of(command + " " + url() + "/api/v1" + path);
+  return output_of(command + " http://127.0.0.1:" + std::to_string(port) + "/api/v1" + path);
 }
 
-std::set<std::string> EngineDesktopTest::open_connections() const {
+std::set<std::string> EngineDesktopTest::open_connections(int port) {
   std::set<std::string> lines;
-  std::istringstream listing(
-      output_of("ss -tnH state established '( sport = :" + std::to_string(engine_port_) + " )'"));
+  std::istringstream listing(output_of("ss -tnH state established '( sport = :" + std::to_string(port) + " )'"));
   for (std::string line; std::getline(listing, line);) lines.insert(line);
   return lines;
 }
 
-bool EngineDesktopTest::page_connected() const {
-  const auto before = open_connections();
+bool EngineDesktopTest::page_connected(int port) {
+  const auto before = open_connections(port);
   if (before.empty()) return false;
   settle(std::chrono::milliseconds(500));
-  return std::ranges::any_of(open_connections(), [&](const std::string& line) { return before.contains(line); });
+  return std::ranges::any_of(open_connections(port), [&](const std::string& line) { return before.contains(line); });
 }
 
 }  // namespace quorvell::testing
