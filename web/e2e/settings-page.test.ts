@@ -164,6 +164,12 @@ describe.skipIf(enginePath() === null)('settings page against the engine', () =>
     await service.stop();
     await card.getByRole('button', { name: 'Generate WeChat Binding QR' }).click();
     await banner.filter({ hasText: 'Could not reach the WeChat iLink service' }).waitFor();
+    // Read where the button is, not only at the top of the page.
+    const bannerInView = await banner.evaluate((node) => {
+      const place = node.getBoundingClientRect();
+      return place.top >= 0 && place.bottom <= window.innerHeight;
+    });
+    expect(bannerInView).toBe(true);
     await expect.poll(() => card.getByText('Requesting WeChat iLink QR code...').count()).toBe(0);
     expect(await qrImage.count()).toBe(0);
     expect(await card.getByText('Scan this QR code', { exact: false }).count()).toBe(0);
