@@ -46,4 +46,10 @@ describe('buildPrintableQuizHtml', () => {
     expect(html).toContain('<ul class="opts"><li>A. &lt;i&gt;</li><li>B. 2</li></ul>');
     expect(html).not.toMatch(/<(b|i)>/);
   });
+
+  it('leaves out a source page that has no image', () => {
+    const html = buildPrintableQuizHtml(sheet, false, '小学五年级', { today: '2026/12/14', pageImageUrl: () => null });
+    expect(html).not.toContain('原卷参考配图');
+    expect(html).toContain('alt="配图"');
+  });
 });

@@ -32,8 +32,8 @@ h1 { font-size: 20px; margin: 0 0 6px; text-align: center; }
 export interface SheetOptions {
   /** Today's date as the reader writes it. */
   today?: string;
-  /** The link to a material's page image. */
-  pageImageUrl?: (materialId: string, page: number) => string;
+  /** The link to a material's page image, or null when it has none (a Word or text worksheet). */
+  pageImageUrl?: (materialId: string, page: number) => string | null;
 }
 
 function stemHtml(stem: string): string {
@@ -47,7 +47,7 @@ function stemHtml(stem: string): string {
     .join('')}</div>`;
 }
 
-function figureHtml(question: QuizQuestion, pageImageUrl: (id: string, page: number) => string): string {
+function figureHtml(question: QuizQuestion, pageImageUrl: (id: string, page: number) => string | null): string {
   if (question.diagram_svg) {
     const source = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(question.diagram_svg)}`;
     return `<div class="diagram-box"><img src="${escapeHtml(source)}" alt="配图"></div>`;
@@ -55,6 +55,7 @@ function figureHtml(question: QuizQuestion, pageImageUrl: (id: string, page: num
   if (!question.source_material_id) return '';
   const page = question.source_page || 1;
   const source = pageImageUrl(question.source_material_id, page);
+  if (!source) return '';
   return `<div class="diagram-box"><img src="${escapeHtml(source)}" alt="原卷参考配图"><div class="diagram-cap">原卷参考配图（第 ${page} 页）</div></div>`;
 }
 

@@ -222,7 +222,10 @@ describe('Checking and saving', () => {
 describe('Printing', () => {
   it('in a browser links the PDFs with the token and prints the shown version through a hidden frame', async () => {
     setAuthToken('qv_tok');
-    const { engine, user } = renderQuiz([quiz('q1', { questions: [q(1, { answer: '42' })] })]);
+    const { engine, user } = renderQuiz(
+      [quiz('q1', { questions: [q(1, { answer: '42', source_material_id: 'essay' }), q(2, { source_material_id: 'scan', source_page: 3 })] })],
+      { materials: [material('essay', { file_ext: '.docx' }), material('scan')] },
+    );
     const paper = await screen.findByRole('link', { name: '题目 PDF（打印）' });
     expect(paper).toHaveAttribute('href', expect.stringMatching(/\/api\/v1\/study\/quizzes\/q1\/pdf\?include_answers=false&token=qv_tok$/));
     expect(paper).toHaveAttribute('rel', 'noopener noreferrer');
@@ -231,7 +234,10 @@ describe('Printing', () => {
     await user.click(screen.getByRole('button', { name: '显示答案' }));
     await user.click(screen.getByRole('button', { name: '网页打印' }));
     const frame = document.querySelector('iframe[srcdoc]');
-    expect(frame?.getAttribute('srcdoc')).toContain('参考答案：42');
+    const printed = frame?.getAttribute('srcdoc') ?? '';
+    expect(printed).toContain('参考答案：42');
+    expect(printed).toContain('/api/v1/study/materials/scan/page-image?page=3&amp;token=qv_tok');
+    expect(printed).not.toContain('/materials/essay/page-image');
     expect(engine.sent('POST', '/quizzes/q1/save-pdf')).toHaveLength(0);
   });
 

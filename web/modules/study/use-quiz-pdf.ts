@@ -5,6 +5,7 @@ import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
 import { printHtmlInHiddenFrame } from './print-frame';
 import { buildPrintableQuizHtml } from './printable-quiz';
+import { materialKind } from './study-rules';
 import type { StudyQuiz } from './study-types';
 import type { StudyData } from './use-study-data';
 
@@ -64,8 +65,14 @@ export function useQuizPdf(data: StudyData) {
     data.setNotice(fillPlaceholders(text, { path: saved.value.path }));
   };
 
+  /** Documents have no page images; materials no longer listed are tried. */
+  const pageImageUrl = (materialId: string, page: number) => {
+    const source = data.materials.find((m) => m.id === materialId);
+    return source && materialKind(source.file_ext) === 'document' ? null : api.getStudyMaterialPageImageUrl(materialId, page);
+  };
+
   const webPrint = (quiz: StudyQuiz, includeAnswers: boolean) =>
-    printHtmlInHiddenFrame(buildPrintableQuizHtml(quiz, includeAnswers, data.activeProfile?.grade ?? ''));
+    printHtmlInHiddenFrame(buildPrintableQuizHtml(quiz, includeAnswers, data.activeProfile?.grade ?? '', { pageImageUrl }));
 
   return { preview, action, open, close, save, webPrint };
 }
