@@ -124,6 +124,12 @@ FakeMarketServer::Answer FakeMarketServer::answer(const std::string& path,
             .content_type = "application/json",
             .body = market_fixture("cls-roll-list.json").dump()};
   }
+  if (path == "/api/suggest/get") {
+    const json rows = market_fixture("symbol-suggest.json").value(in_query("input"), json());
+    return {.status = 200,
+            .content_type = "application/json",
+            .body = json{{"QuotationCodeTable", {{"Data", rows}, {"Status", 0}}}}.dump()};
+  }
   if (path == "/comm/web/getFastNewsList") {
     return {.status = 200,
             .content_type = "application/json",
