@@ -5,7 +5,9 @@ import { fillPlaceholders } from '../../core/locale/translate';
 import { useLocale } from '../../core/locale/locale-context';
 import { AssetsTab } from './assets/assets-tab';
 import { CatalystsTab } from './catalysts/catalysts-tab';
+import type { InvestAsset } from './investing-types';
 import { PlansTab } from './plans/plans-tab';
+import { AssetProfileDialog } from './profile/asset-profile-dialog';
 import { InvestingTabs, type InvestingTab } from './investing-tabs';
 import { useInvestingData } from './use-investing-data';
 import { useLiveQuotes } from './use-live-quotes';
@@ -19,6 +21,7 @@ export function InvestingPage({ refreshSignal, onNavigate, onSelectInspect }: Pr
   const [tab, setTab] = useState<InvestingTab>('assets');
   const [highOnly, setHighOnly] = useState(false);
   const [busy, setBusy] = useState(false);
+  const [profileAsset, setProfileAsset] = useState<InvestAsset | null>(null);
   const { message, show, attempt } = useMessageLine();
   const data = useInvestingData(refreshSignal, highOnly, show);
   const { quotes, request: requestQuotes } = useLiveQuotes(data.assets.length, show);
@@ -49,6 +52,7 @@ export function InvestingPage({ refreshSignal, onNavigate, onSelectInspect }: Pr
         show={show}
         reload={data.reload}
         onRefreshQuotes={() => void refreshQuotes()}
+        onOpenProfile={setProfileAsset}
         onNavigate={onNavigate}
         onSelectInspect={onSelectInspect}
       />
@@ -97,6 +101,9 @@ export function InvestingPage({ refreshSignal, onNavigate, onSelectInspect }: Pr
           {panels[id]}
         </div>
       ))}
+      {profileAsset && (
+        <AssetProfileDialog key={profileAsset.id} asset={profileAsset} initialQuote={quotes[profileAsset.id]} onClose={() => setProfileAsset(null)} />
+      )}
     </section>
   );
 }

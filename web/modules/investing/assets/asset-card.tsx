@@ -1,4 +1,4 @@
-import { FileText, NotebookPen } from 'lucide-react';
+import { FileText, LineChart, NotebookPen } from 'lucide-react';
 import type { KeyboardEvent, MouseEvent, ReactNode } from 'react';
 import { RowActions } from '../../../core/components/edit-actions';
 import { SECONDARY_BUTTON } from '../../../core/components/field-styles';
@@ -10,8 +10,9 @@ import { findMarket } from '../markets';
 interface Props {
   asset: InvestAsset;
   quote: LiveQuote | undefined;
-  /** The card itself pressed or Enter on it. */
+  /** The card itself pressed or Enter on it: the profile and the inspector. */
   onOpen: () => void;
+  onProfile: () => void;
   onNote: () => void;
   onEdit: () => void;
   onDelete: () => void;
@@ -20,8 +21,8 @@ interface Props {
 /** The name a card is known by: "{name} {market}:{symbol}". */
 export const cardName = (asset: Pick<InvestAsset, 'name' | 'market' | 'symbol'>) => `${asset.name} ${asset.market}:${asset.symbol}`;
 
-/** One asset: its thesis, valuation and live price; a press or Enter on the card shows it in the inspector. */
-export function AssetCard({ asset, quote, onOpen, onNote, onEdit, onDelete }: Props) {
+/** One asset: its thesis, valuation and live price; a press or Enter on the card opens its profile. */
+export function AssetCard({ asset, quote, onOpen, onProfile, onNote, onEdit, onDelete }: Props) {
   const { tx } = useLocale();
   const market = findMarket(asset.market);
   const onKeyDown = (event: KeyboardEvent) => {
@@ -60,6 +61,9 @@ export function AssetCard({ asset, quote, onOpen, onNote, onEdit, onDelete }: Pr
           </span>
         ))}
         <span className="ml-auto flex flex-wrap items-center gap-1.5">
+          <button type="button" onClick={own(onProfile)} className={SECONDARY_BUTTON}>
+            <LineChart size={14} aria-hidden="true" /> {tx('深度档案', 'Profile')}
+          </button>
           <button type="button" onClick={own(onNote)} className={SECONDARY_BUTTON}>
             {asset.obsidian_note_id ? <FileText size={14} aria-hidden="true" /> : <NotebookPen size={14} aria-hidden="true" />}
             {asset.obsidian_note_id ? tx('打开投研笔记', 'Open Research Note') : tx('建 Obsidian 档案', 'Create Obsidian Note')}

@@ -21,11 +21,12 @@ interface Props extends Pick<SectionProps, 'onNavigate' | 'onSelectInspect'> {
   show: ShowMessage;
   reload: () => Promise<void>;
   onRefreshQuotes: () => void;
+  onOpenProfile: (asset: InvestAsset) => void;
 }
 
 /** The watchlist: quick add, the add form, the market filter and the cards by group. */
 export function AssetsTab(props: Props) {
-  const { assets, loaded, quotes, busy, attempt, show, reload, onRefreshQuotes, onNavigate, onSelectInspect } = props;
+  const { assets, loaded, quotes, busy, attempt, show, reload, onRefreshQuotes, onOpenProfile, onNavigate, onSelectInspect } = props;
   const { tx } = useLocale();
   const [marketFilter, setMarketFilter] = useState('all');
   const [editingId, setEditingId] = useState<string | null>(null);
@@ -61,6 +62,7 @@ export function AssetsTab(props: Props) {
     if (await wentThrough(() => api.deleteInvestAsset(asset.id))) await reload();
   };
   const open = (asset: InvestAsset) => {
+    onOpenProfile(asset);
     onSelectInspect?.({
       title: `${asset.name} (${asset.market}:${asset.symbol})`,
       body: asset.core_thesis || tx('暂无核心投资逻辑', 'No core thesis yet'),
@@ -104,6 +106,7 @@ export function AssetsTab(props: Props) {
                     asset={asset}
                     quote={quotes[asset.id]}
                     onOpen={() => open(asset)}
+                    onProfile={() => onOpenProfile(asset)}
                     onNote={() => void note(asset)}
                     onEdit={() => setEditingId(asset.id)}
                     onDelete={() => void remove(asset)}
