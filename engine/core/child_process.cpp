@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +152,10 @@ std::expected<Child, std::string> Child::start(const ChildSpec& spec) {
   setup.prepare((*out)[1].get(), (*err)[1].get(), spec.working_folder);
   auto pid = setup.spawn(spec);
   if (!pid) return std::unexpected(pid.error());
+  // posix_spawn cannot lower the priority itself; the child's threads start after this.
+  if (spec.niceness != 0) {
+    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(*pid), ::getpriority(PRIO_PROCESS, 0) + spec.niceness);
+  }
   // Nobody else reaps this child, so its id cannot be recycled before the descriptor exists.
   return Child(*pid, UniqueFd(open_pidfd(*pid)), std::move((*out)[0]), std::move((*err)[0]));
 }
@@ -164,6 +169,7 @@ Child::Child(Child&& other) noexcept
       out_(std::move(other.out_)),
       err_(std::move(other.err_)),
       exit_code_(other.exit_code_),
+      signal_(other.signal_),
       reaped_(std::exchange(other.reaped_, true)) {}
 
 Child::~Child() {
@@ -214,6 +220,7 @@ ChildOutcome Child::run(const std::function<void(OutputStream, std::string_view)
   }
   end_group_and_reap(on_output, limits.grace);
   outcome.exit_code = outcome.cause == ChildEnd::exited ? exit_code_ : std::nullopt;
+  outcome.signal = outcome.cause == ChildEnd::exited ? signal_ : std::nullopt;
   return outcome;
 }
 
@@ -245,6 +252,7 @@ void Child::end_group_and_reap(const std::function<void(OutputStream, std::strin
   } while (result < 0 && errno == EINTR);
   reaped_ = true;
   if (result == pid_ && WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
+  if (result == pid_ && WIFSIGNALED(status)) signal_ = WTERMSIG(status);
 }
 
 std::expected<CapturedRun, std::string> run_captured(const ChildSpec& spec,
@@ -261,6 +269,7 @@ std::expected<CapturedRun, std::string> run_captured(const ChildSpec& spec,
   const auto outcome = child->run(keep, {.deadline = Clock::now() + time_limit,
                                          .grace = std::chrono::seconds(1)});
   run.exit_code = outcome.exit_code;
+  run.signal = outcome.signal;
   run.timed_out = outcome.cause == ChildEnd::time_limit;
   return run;
 }

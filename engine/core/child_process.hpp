@@ -38,6 +38,8 @@ struct ChildSpec {
   std::vector<std::string> arguments = {};
   std::vector<std::string> environment = {};
   std::filesystem::path working_folder = {};
+  // Added to the engine's scheduling niceness (0 keeps it), for work that must yield to requests.
+  int niceness = 0;
 };
 
 enum class OutputStream { standard_output, standard_error };
@@ -54,10 +56,12 @@ struct ChildLimits {
 
 enum class ChildEnd { exited, time_limit, silence_limit, stopped };
 
-// How a child ended: why the engine let it go, and its exit code (nullopt when a signal ended it).
+// How a child ended: why the engine let it go, and its exit code (nullopt when a signal ended
+// it, and then that signal's number when the child ended by itself).
 struct ChildOutcome {
   ChildEnd cause = ChildEnd::exited;
   std::optional<int> exit_code;
+  std::optional<int> signal;
 };
 
 // A program started in its own session and process group, with standard input from the null
@@ -94,12 +98,15 @@ class Child {
   UniqueFd out_;
   UniqueFd err_;
   std::optional<int> exit_code_;
+  std::optional<int> signal_;
   bool reaped_ = false;
 };
 
 // A program run to its end with its output collected.
 struct CapturedRun {
   std::optional<int> exit_code;
+  // The signal that ended the program by no doing of the engine's.
+  std::optional<int> signal;
   std::string standard_output;
   std::string standard_error;
   bool timed_out = false;
