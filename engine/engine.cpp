@@ -32,6 +32,9 @@
 #include "sections/reminder_brief.hpp"
 #include "sections/reminders.hpp"
 #include "sections/settings.hpp"
+#include "sections/study/study_mistakes.hpp"
+#include "sections/study/study_profiles.hpp"
+#include "sections/study/study_routes.hpp"
 #include "sections/test_push.hpp"
 #include "sections/todos.hpp"
 #include "storage/schema.hpp"
@@ -150,12 +153,20 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
                                                                                .vault = services_->vault});
   if (auto started = agents_->start(); !started) return std::unexpected(started.error());
   add_agent_routes(router_, *agents_);
-  return {};
+  return study::add_study_routes(router_, {.db = *db_,
+                                           .ids = ids_,
+                                           .engine_home = config_.home,
+                                           .environment = environment,
+                                           .publish = publish,
+                                           .profiles = store_of(stores_, "study_profiles"),
+                                           .mistakes = store_of(stores_, "study_mistakes"),
+                                           .reminders = *services_->reminders});
 }
 
 std::expected<void, std::string> Engine::build_collections(const PublishEvent& publish) {
   // The store keeps a reference to its declaration, so all are in place before any store.
-  collections_ = {inbox_collection(), agent_session_collection(), reminder_collection(), todo_collection()};
+  collections_ = {inbox_collection(),          agent_session_collection(),        reminder_collection(),
+                  todo_collection(),           study::study_profile_collection(), study::study_mistake_collection()};
   for (const auto& collection : collections_) {
     auto store = std::make_shared<CollectionStore>(*db_, ids_, collection);
     if (auto made = store->ensure_table(); !made) {
