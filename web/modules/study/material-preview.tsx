@@ -2,7 +2,7 @@ import { Download, ExternalLink, FileText, Image as ImageIcon, Sparkles, X } fro
 import { useState } from 'react';
 import { api } from '../../core/api/api';
 import { errorText } from '../../core/api/error-text';
-import { SECONDARY_BUTTON } from '../../core/components/field-styles';
+import { PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
 import { NoticeLine } from './notice-line';
@@ -19,6 +19,8 @@ interface Props {
 }
 
 const DOWNLOAD_URL_LIFETIME_MS = 5000;
+
+const viewTab = (selected: boolean) => (selected ? PRIMARY_BUTTON : SECONDARY_BUTTON);
 
 /** Saves `url` under `name` through a temporary link. */
 function saveAs(url: string, name: string) {
@@ -120,10 +122,10 @@ export function MaterialPreview({ material: initial, onClose, onUpdated }: Props
       <div className="space-y-2 p-3">
         <NoticeLine notice={notice} onClose={() => setNotice('')} />
         <div role="tablist" className="flex gap-2">
-          <button type="button" role="tab" aria-selected={view === 'original'} className={SECONDARY_BUTTON} onClick={() => setView('original')}>
+          <button type="button" role="tab" aria-selected={view === 'original'} className={viewTab(view === 'original')} onClick={() => setView('original')}>
             {tx('原貌预览', 'Original')}
           </button>
-          <button type="button" role="tab" aria-selected={view === 'text'} className={SECONDARY_BUTTON} onClick={() => setView('text')}>
+          <button type="button" role="tab" aria-selected={view === 'text'} className={viewTab(view === 'text')} onClick={() => setView('text')}>
             {fillPlaceholders(tx('提取文本 ({text_length}字)', 'Text ({text_length})'), { text_length: material.text_length })}
           </button>
         </div>

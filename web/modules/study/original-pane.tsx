@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { SECONDARY_BUTTON } from '../../core/components/field-styles';
+import { PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import { useLocale } from '../../core/locale/locale-context';
 import { materialKind } from './study-rules';
 import type { StudyMaterial } from './study-types';
@@ -38,7 +38,7 @@ export function OriginalPane({ material, original, onShowText }: { material: Stu
     <div className="space-y-2">
       <div className="flex gap-2">
         {zooms.map(([id, label]) => (
-          <button key={id} type="button" aria-pressed={zoom === id} className={SECONDARY_BUTTON} onClick={() => setZoom(id)}>
+          <button key={id} type="button" aria-pressed={zoom === id} className={zoom === id ? PRIMARY_BUTTON : SECONDARY_BUTTON} onClick={() => setZoom(id)}>
             {label}
           </button>
         ))}

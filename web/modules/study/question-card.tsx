@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { api } from '../../core/api/api';
-import { FIELD, SECONDARY_BUTTON } from '../../core/components/field-styles';
+import { FIELD, SAVE_BUTTON, SECONDARY_BUTTON } from '../../core/components/field-styles';
 import { useLocale } from '../../core/locale/locale-context';
 import { fillPlaceholders } from '../../core/locale/translate';
 import { AnswerInput } from './answer-input';
@@ -19,6 +19,10 @@ interface Props {
   onExplain: (attempt: string) => void;
   onZoom: (image: ZoomedImage) => void;
 }
+
+/** The Wrong button once chosen. */
+const WRONG_BUTTON =
+  'inline-flex items-center justify-center gap-1.5 rounded-lg bg-rose-600 px-3 py-1.5 text-xs font-medium text-white hover:bg-rose-500';
 
 const BORDER = { correct: 'border-emerald-500/70', wrong: 'border-rose-500/70' } as const;
 
@@ -75,10 +79,10 @@ export function QuestionCard({ question, subject, entry, showAnswers, onChange, 
         {question.knowledge_point && <span className="text-slate-400">{question.knowledge_point}</span>}
         {question.source_ref && <span className="text-slate-500">{`${tx('来源', 'Ref')}: ${question.source_ref}`}</span>}
         <span className="ml-auto flex gap-1">
-          <button type="button" aria-pressed={result === 'correct'} className={SECONDARY_BUTTON} onClick={() => onChange({ user_result: 'correct' })}>
+          <button type="button" aria-pressed={result === 'correct'} className={result === 'correct' ? SAVE_BUTTON : SECONDARY_BUTTON} onClick={() => onChange({ user_result: 'correct' })}>
             {tx('做对', 'Right')}
           </button>
-          <button type="button" aria-pressed={result === 'wrong'} className={SECONDARY_BUTTON} onClick={() => onChange({ user_result: 'wrong' })}>
+          <button type="button" aria-pressed={result === 'wrong'} className={result === 'wrong' ? WRONG_BUTTON : SECONDARY_BUTTON} onClick={() => onChange({ user_result: 'wrong' })}>
             {tx('做错', 'Wrong')}
           </button>
         </span>
