@@ -57,6 +57,21 @@ json FakeMarketServer::sources_setting() const {
   return setting;
 }
 
+void FakeMarketServer::add_quote_rows(const json& rows) {
+  std::lock_guard lock(mutex_);
+  quote_list_.update(rows);
+}
+
+void FakeMarketServer::add_fund_estimates(const json& estimates) {
+  std::lock_guard lock(mutex_);
+  fund_estimates_.update(estimates);
+}
+
+void FakeMarketServer::add_tickers(const json& tickers) {
+  std::lock_guard lock(mutex_);
+  tickers_.update(tickers);
+}
+
 void FakeMarketServer::delay_all(std::chrono::milliseconds delay) {
   std::lock_guard lock(mutex_);
   delay_ = delay;
@@ -167,7 +182,11 @@ void FakeMarketServer::serve(tcp::socket& socket) {
       trouble = found->second;
   }
   if (delay.count() > 0 && !server_.pause(delay)) return;
-  Answer reply = answer(target->path, target->query, !request[http::field::referer].empty());
+  Answer reply;
+  {
+    std::lock_guard lock(mutex_);
+    reply = answer(target->path, target->query, !request[http::field::referer].empty());
+  }
   if (trouble == Trouble::fail)
     reply = {.status = 500, .content_type = "text/plain", .body = "internal error"};
   if (trouble == Trouble::garbage)

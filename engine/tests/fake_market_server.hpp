@@ -34,6 +34,11 @@ class FakeMarketServer {
   [[nodiscard]] std::string url() const;
   // An `invest_sources` setting that sends every source here.
   [[nodiscard]] nlohmann::json sources_setting() const;
+  // More quote-list rows by id, fund estimates by code or 24-hour tickers by symbol, as in the
+  // fixture files.
+  void add_quote_rows(const nlohmann::json& rows);
+  void add_fund_estimates(const nlohmann::json& estimates);
+  void add_tickers(const nlohmann::json& tickers);
   // Every answer waits this long first.
   void delay_all(std::chrono::milliseconds delay);
   // Requests for `path` fail with HTTP 500, or answer text that is not the format.
@@ -52,10 +57,10 @@ class FakeMarketServer {
                               const std::map<std::string, std::string>& query,
                               bool has_referer) const;
 
-  const nlohmann::json quote_list_;
-  const nlohmann::json fund_estimates_;
-  const nlohmann::json tickers_;
   std::mutex mutex_;
+  nlohmann::json quote_list_;
+  nlohmann::json fund_estimates_;
+  nlohmann::json tickers_;
   std::chrono::milliseconds delay_{0};
   std::map<std::string, Trouble> troubles_;
   std::vector<Received> received_;
