@@ -93,6 +93,21 @@ TEST_F(StudyMistakesTest, ReviewsFollowTheScheduleToMastery) {
   call(verb::post, "/api/v1/study/mistakes/unknown/review", {{"passed", true}}, 404);
 }
 
+TEST_F(StudyMistakesTest, ADeletedProfileTakesItsMistakesAndTheirRemindersAlong) {
+  const std::string kept = create({{"question_text", "kept"}, {"create_reminder", true}})["id"];
+  const std::string other = call(verb::post, "/api/v1/study/profiles",
+                                 {{"name", "乐乐"}, {"stage", "primary"}, {"grade", "小学一年级"}, {"subjects", {"数学"}}}, 201)["id"];
+  create({{"profile_id", other}, {"question_text", "goes"}, {"create_reminder", true}});
+  ASSERT_EQ(review_reminders().size(), 2u);
+  call(verb::delete_, "/api/v1/study/profiles/" + other, nullptr, 204);
+  const json left = review_reminders();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0]["source_id"], kept);
+  const json mistakes = call(verb::get, "/api/v1/study/mistakes");
+  ASSERT_EQ(mistakes.size(), 1u);
+  EXPECT_EQ(mistakes[0]["id"], kept);
+}
+
 TEST_F(StudyMistakesTest, ListShowsOpenMistakesByNextReviewThenNewest) {
   const std::string mastered = create({{"question_text", "mastered"}, {"create_reminder", false}})["id"];
   for (int i = 0; i < 3; ++i) call(verb::post, "/api/v1/study/mistakes/" + mastered + "/review", {{"passed", true}});

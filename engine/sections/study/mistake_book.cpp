@@ -10,8 +10,6 @@ namespace {
 
 using boost::beast::http::verb;
 
-constexpr const char* kReminderSource = "study_mistake";
-
 PendingEvent mistake_event(const std::string& verb_name, const std::string& id) {
   return {"study." + verb_name, {{"id", id}, {"kind", "mistake"}}};
 }
@@ -27,7 +25,7 @@ std::expected<bool, ApiError> flag(const nlohmann::json& body, const std::string
 MistakeBook::MistakeBook(std::shared_ptr<CollectionStore> mistakes, std::shared_ptr<StudyProfiles> profiles,
                          ReminderService& reminders)
     : mistakes_(std::move(mistakes)), profiles_(std::move(profiles)), reminders_(reminders) {
-  reminders_.add_owner(kReminderSource, [store = mistakes_](const std::string& source_id, const nlohmann::json& trigger_at)
+  reminders_.add_owner(kMistakeReminderSource, [store = mistakes_](const std::string& source_id, const nlohmann::json& trigger_at)
                                             -> std::expected<std::optional<PendingEvent>, std::string> {
     // A review reminder moved on the reminders page moves the review; a deleted one leaves it.
     if (!trigger_at.is_string()) return std::nullopt;
@@ -103,7 +101,7 @@ ApiResult MistakeBook::remove(const std::string& id) {
   if (!removed) return std::unexpected(internal_error(removed.error()));
   if (!*removed) return std::unexpected(not_found(mistakes_->collection().not_found));
   std::vector<PendingEvent> events{mistake_event("deleted", id)};
-  auto linked = reminders_.set_linked(kReminderSource, id, std::nullopt);
+  auto linked = reminders_.set_linked(kMistakeReminderSource, id, std::nullopt);
   if (!linked) return std::unexpected(linked.error());
   if (*linked) events.push_back(**linked);
   if (auto committed = transaction.commit(); !committed) return std::unexpected(internal_error(committed.error()));
@@ -120,7 +118,7 @@ std::expected<std::optional<PendingEvent>, ApiError> MistakeBook::keep_reminder(
                               .rrule = std::nullopt,
                               .deep_link = "/study"};
   }
-  return reminders_.set_linked(kReminderSource, mistake["id"], reminder);
+  return reminders_.set_linked(kMistakeReminderSource, mistake["id"], reminder);
 }
 
 void add_mistake_routes(Router& router, const std::shared_ptr<MistakeBook>& book) {

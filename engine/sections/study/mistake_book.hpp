@@ -13,6 +13,9 @@
 
 namespace quorvell::engine::study {
 
+// The reminders' `source_type` of a mistake's review.
+inline constexpr const char* kMistakeReminderSource = "study_mistake";
+
 // The mistake notebook's writes: new mistakes start "unmastered" with their first review
 // tomorrow evening, reviews move them along the schedule, and each may own one reminder of
 // the review ("study_mistake"), kept in the same transaction.

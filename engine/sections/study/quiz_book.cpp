@@ -18,7 +18,6 @@ constexpr std::size_t kMostMaterials = 20;
 constexpr std::size_t kMostMistakes = 10;
 constexpr std::size_t kSourceCharacters = 24'000;
 constexpr std::size_t kLongestFocusNote = 200;
-constexpr const char* kReminderSource = "study_quiz";
 
 const Localized kNotFound{"未找到该练习卷。", "Quiz not found."};
 const std::vector<std::string> kDifficulties{"basic", "standard", "challenge"};
@@ -320,7 +319,7 @@ ApiResult QuizBook::grade(const std::string& id, const nlohmann::json& body) {
                              {questions.dump(), correct, now_iso(), id});
   if (!updated) return std::unexpected(internal_error(updated.error()));
   if (remind.get<bool>()) {
-    auto linked = reminders_.set_linked(kReminderSource, id,
+    auto linked = reminders_.set_linked(kQuizReminderSource, id,
                                         LinkedReminder{.title = "复盘练习：" + (*quiz)["title"].get<std::string>(),
                                                        .trigger_at = evening_in_days(now_instant(), 1),
                                                        .rrule = std::nullopt,
@@ -340,7 +339,7 @@ ApiResult QuizBook::remove(const std::string& id) {
   if (!deleted) return std::unexpected(internal_error(deleted.error()));
   if (*deleted == 0) return std::unexpected(not_found(kNotFound));
   std::vector<PendingEvent> events{{"study.deleted", {{"id", id}, {"kind", "quiz"}}}};
-  auto linked = reminders_.set_linked(kReminderSource, id, std::nullopt);
+  auto linked = reminders_.set_linked(kQuizReminderSource, id, std::nullopt);
   if (!linked) return std::unexpected(linked.error());
   if (*linked) events.push_back(**linked);
   if (auto committed = transaction.commit(); !committed) return std::unexpected(internal_error(committed.error()));

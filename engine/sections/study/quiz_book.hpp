@@ -12,6 +12,9 @@
 
 namespace quorvell::engine::study {
 
+// The reminders' `source_type` of a graded quiz's review.
+inline constexpr const char* kQuizReminderSource = "study_quiz";
+
 // Practice quizzes: made from the profile's parsed worksheets and open mistakes, checked
 // offline, graded with the wrong answers kept in the mistake notebook (one mistake per quiz
 // question, however often it is graded) and one review reminder per quiz.

@@ -56,11 +56,24 @@ void add_profile_routes(Router& router, const std::shared_ptr<StudyProfiles>& pr
 std::expected<void, std::string> add_study_routes(Router& router, const StudyContext& context) {
   if (auto made = ensure_study_tables(context.db); !made) return std::unexpected("preparing the study tables: " + made.error());
   auto profiles = std::make_shared<StudyProfiles>(context.profiles, folder_context(context), context.publish);
-  profiles->on_remove([&db = context.db, mistakes = context.mistakes](const std::string& id) -> std::expected<void, std::string> {
+  // A profile's records go with it, and so do the review reminders they own.
+  profiles->on_remove([&db = context.db, mistakes = context.mistakes,
+                       &reminders = context.reminders](const std::string& id) -> std::expected<void, std::string> {
+    auto forget_reminder = [&](const char* source, const std::string& owner) -> std::expected<void, std::string> {
+      auto forgotten = reminders.set_linked(source, owner, std::nullopt);
+      if (!forgotten) return std::unexpected(forgotten.error().message.en);
+      return {};
+    };
     auto owned = mistakes->list({{"profile_id", id}});
     if (!owned) return std::unexpected(owned.error());
     for (const auto& mistake : *owned) {
       if (auto removed = mistakes->remove(mistake["id"]); !removed) return std::unexpected(removed.error());
+      if (auto forgotten = forget_reminder(kMistakeReminderSource, mistake["id"]); !forgotten) return forgotten;
+    }
+    auto quizzes = db.query("SELECT id FROM study_quizzes WHERE profile_id = ?", {id});
+    if (!quizzes) return std::unexpected(quizzes.error());
+    for (const auto& quiz : *quizzes) {
+      if (auto forgotten = forget_reminder(kQuizReminderSource, quiz["id"]); !forgotten) return forgotten;
     }
     for (const char* sql : {"DELETE FROM study_material_texts WHERE material_id IN (SELECT id FROM study_materials WHERE profile_id = ?)",
                             "DELETE FROM study_materials WHERE profile_id = ?", "DELETE FROM study_quizzes WHERE profile_id = ?"}) {
