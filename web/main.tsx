@@ -7,7 +7,7 @@ import { AppRoot } from './core/app/app-root';
 import { LocaleProvider } from './core/locale/locale-provider';
 import './core/styles/index.css';
 import { ThemeProvider } from './core/theme/theme-provider';
-import { SECTIONS } from './modules/registry';
+import { SECTIONS, TOOLBOX_WIDGETS } from './modules/registry';
 
 const root = document.getElementById('root');
 if (root) {
@@ -15,7 +15,7 @@ if (root) {
     <StrictMode>
       <ThemeProvider>
         <LocaleProvider>
-          <AppRoot sections={SECTIONS} />
+          <AppRoot sections={SECTIONS} widgets={TOOLBOX_WIDGETS} />
         </LocaleProvider>
       </ThemeProvider>
     </StrictMode>,

@@ -1,4 +1,4 @@
-// The view of each section, handed to the core frame by the page entry.
+// The view of each section, and the toolbox's widgets, handed to the core frame by the page entry.
 import type { SectionTable } from '../core/sections/section-table';
 import AboutSection from './about';
 import AgentsSection from './agents';
@@ -35,3 +35,5 @@ export const SECTIONS: SectionTable = {
   settings: SettingsSection,
   about: AboutSection,
 };
+
+export { TOOLBOX_WIDGETS } from './toolbox/widget-catalogue';

@@ -8,13 +8,21 @@ import { useAdoptPreferences } from '../frame/use-adopt-preferences';
 import { useConnection } from '../frame/use-connection';
 import { QuickCapturePage } from '../quick-capture/quick-capture-page';
 import type { SectionTable } from '../sections/section-table';
+import { WidgetTableContext, type WidgetTable } from '../toolbox/widget-table';
 
 export const QUICK_CAPTURE_PATH = '/quick-capture';
 
-/** Decides what the page shows: the capture card, the connecting screen, pairing, or the frame. */
-export function AppRoot({ sections }: { sections: SectionTable }) {
+/**
+ * Decides what the page shows: the capture card, the connecting screen, pairing, or the frame
+ * (which shows the toolbox `widgets` pinned to its inspector).
+ */
+export function AppRoot({ sections, widgets = {} }: { sections: SectionTable; widgets?: WidgetTable }) {
   if (window.location.pathname === QUICK_CAPTURE_PATH) return <QuickCapturePage />;
-  return <ConnectedRoot sections={sections} />;
+  return (
+    <WidgetTableContext.Provider value={widgets}>
+      <ConnectedRoot sections={sections} />
+    </WidgetTableContext.Provider>
+  );
 }
 
 function ConnectedRoot({ sections }: { sections: SectionTable }) {

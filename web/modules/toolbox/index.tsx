@@ -1,5 +1,5 @@
-import { SectionPlaceholder } from '../../core/sections/section-placeholder';
+import { ToolboxPage } from './toolbox-page';
 
 export default function ToolboxSection() {
-  return <SectionPlaceholder sectionId="toolbox" />;
+  return <ToolboxPage />;
 }
