@@ -1,5 +1,5 @@
 import { TrendingUp } from 'lucide-react';
-import { useCallback, useState, type ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import type { SectionProps } from '../../core/frame/frame-types';
 import { fillPlaceholders } from '../../core/locale/translate';
 import { useLocale } from '../../core/locale/locale-context';
@@ -12,6 +12,7 @@ import { InvestingTabs, type InvestingTab } from './investing-tabs';
 import { useInvestingData } from './use-investing-data';
 import { useLiveQuotes } from './use-live-quotes';
 import { useMessageLine } from './use-message-line';
+import { useSending } from './use-sending';
 
 type Props = Pick<SectionProps, 'refreshSignal' | 'onNavigate' | 'onSelectInspect'>;
 
@@ -20,20 +21,12 @@ export function InvestingPage({ refreshSignal, onNavigate, onSelectInspect }: Pr
   const { tx } = useLocale();
   const [tab, setTab] = useState<InvestingTab>('assets');
   const [highOnly, setHighOnly] = useState(false);
-  const [busy, setBusy] = useState(false);
+  const { sending: busy, send: whileBusy } = useSending();
   const [profileAsset, setProfileAsset] = useState<InvestAsset | null>(null);
   const { message, show, attempt } = useMessageLine();
   const data = useInvestingData(refreshSignal, highOnly, show);
   const { quotes, request: requestQuotes } = useLiveQuotes(data.assets.length, show);
 
-  const whileBusy = useCallback(async (task: () => Promise<void>) => {
-    setBusy(true);
-    try {
-      await task();
-    } finally {
-      setBusy(false);
-    }
-  }, []);
   const refreshQuotes = () =>
     whileBusy(async () => {
       const answer = await attempt(() => requestQuotes(true));

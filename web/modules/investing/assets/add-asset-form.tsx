@@ -7,6 +7,7 @@ import { splitTags } from '../format';
 import type { ShowMessage, SymbolMatch } from '../investing-types';
 import { GROUPS, INVEST_MARKETS, findMarket } from '../markets';
 import type { Attempt } from '../use-message-line';
+import { useSending } from '../use-sending';
 import { ChoiceSelect } from '../choice-select';
 import { SymbolSearchBox } from './symbol-search-box';
 import { useSymbolSearch } from './use-symbol-search';
@@ -53,21 +54,24 @@ export function AddAssetForm({ attempt, show, onAdded }: Props) {
     if (!fields.thesis.trim()) void generate({ market: match.market, symbol: match.symbol, name: match.name, tags: fields.tags });
   };
 
-  const canAdd = Boolean(fields.symbol.trim() && fields.name.trim());
+  const { sending, send } = useSending();
+  const canAdd = Boolean(fields.symbol.trim() && fields.name.trim()) && !sending;
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (!canAdd) return;
     show('');
     const thesis = fields.thesis.trim();
-    const added = await attempt(() =>
-      api.createInvestAsset({
+    const added = await send(() =>
+      attempt(() =>
+        api.createInvestAsset({
         market,
         symbol: fields.symbol.trim(),
         name: fields.name.trim(),
         group_type: group,
         sector_tags: splitTags(fields.tags),
         ...(thesis ? { core_thesis: thesis } : {}),
-      }),
+        }),
+      ),
     );
     if (!added) return;
     setFields(EMPTY_FIELDS);
@@ -138,7 +142,8 @@ export function AddAssetForm({ attempt, show, onAdded }: Props) {
           {drafting ? tx('生成中...', 'Drafting...') : tx('AI 生成逻辑', 'AI Thesis')}
         </button>
         <button type="submit" disabled={!canAdd} className={PRIMARY_BUTTON}>
-          <Plus size={14} aria-hidden="true" /> {tx('加入标的', 'Add Asset')}
+          {sending ? <LoaderCircle size={14} aria-hidden="true" className="animate-spin" /> : <Plus size={14} aria-hidden="true" />}
+          {tx('加入标的', 'Add Asset')}
         </button>
       </div>
     </form>

@@ -19,7 +19,7 @@ interface Props extends Pick<SectionProps, 'refreshSignal' | 'onNavigate'> {
   onHighOnly: (on: boolean) => void;
   busy: boolean;
   /** Marks the page busy while `task` runs. */
-  whileBusy: (task: () => Promise<void>) => Promise<void>;
+  whileBusy: <T>(task: () => Promise<T>) => Promise<T>;
   attempt: Attempt;
   show: ShowMessage;
   reload: () => Promise<void>;

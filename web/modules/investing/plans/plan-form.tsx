@@ -1,8 +1,9 @@
-import { Plus } from 'lucide-react';
+import { LoaderCircle, Plus } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { CARD, INPUT, PRIMARY_BUTTON } from '../../../core/components/field-styles';
 import { useLocale } from '../../../core/locale/locale-context';
 import { ChoiceSelect } from '../choice-select';
+import { useSending } from '../use-sending';
 import type { InvestAsset } from '../investing-types';
 import { DIRECTIONS } from '../markets';
 import { EMPTY_PLAN_TEXTS, PlanTextFields, type PlanLabels, type PlanTexts } from './plan-fields';
@@ -34,12 +35,13 @@ export function PlanForm({ assets, onCreate }: Props) {
   const [direction, setDirection] = useState('buy');
   const [texts, setTexts] = useState(EMPTY_PLAN_TEXTS);
   const assetId = chosen ?? assets[0]?.id ?? '';
-  const ready = Boolean(assetId && texts.entry_logic.trim());
+  const { sending, send } = useSending();
+  const ready = Boolean(assetId && texts.entry_logic.trim()) && !sending;
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (!ready) return;
-    if (await onCreate({ asset_id: assetId, direction, texts })) setTexts(EMPTY_PLAN_TEXTS);
+    if (await send(() => onCreate({ asset_id: assetId, direction, texts }))) setTexts(EMPTY_PLAN_TEXTS);
   };
 
   return (
@@ -58,7 +60,8 @@ export function PlanForm({ assets, onCreate }: Props) {
       <PlanTextFields texts={texts} labels={LABELS} onChange={setTexts} />
       <div className="flex justify-end">
         <button type="submit" disabled={!ready} className={PRIMARY_BUTTON}>
-          <Plus size={14} aria-hidden="true" /> {tx('建计划', 'Create')}
+          {sending ? <LoaderCircle size={14} aria-hidden="true" className="animate-spin" /> : <Plus size={14} aria-hidden="true" />}
+          {tx('建计划', 'Create')}
         </button>
       </div>
     </form>

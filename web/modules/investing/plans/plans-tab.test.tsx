@@ -1,7 +1,7 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { jsonResponse } from '../../../core/testing/fake-fetch';
-import { asset, bodiesTo, fakeInvestingEngine, plan } from '../fake-investing-engine';
+import { asset, bodiesTo, deferred, fakeInvestingEngine, plan } from '../fake-investing-engine';
 import { renderInvesting } from '../render-investing';
 
 afterEach(() => {
@@ -50,6 +50,24 @@ describe('plans tab', () => {
     await user.click(create);
     await waitFor(() => expect(status()).toHaveTextContent('交易计划已创建，并已联动复盘提醒。'));
     expect(bodiesTo(engine.requests, 'POST', 'plans')[1]).toMatchObject({ review_due_at: '2026-12-20' });
+  });
+
+  it('sends a plan once while the first request is on its way', async () => {
+    const held = deferred<Response | undefined>();
+    const engine = fakeInvestingEngine({ assets: ASSETS });
+    engine.state.override = (method, path) => (method === 'POST' && path.endsWith('/plans') ? held.promise : undefined);
+    const { user } = renderInvesting();
+    await openPlans(user);
+    const form = screen.getByRole('form', { name: '建计划' });
+    await waitFor(() => expect(within(form).getByRole('combobox', { name: '标的' })).toHaveValue('a1'));
+    await user.type(within(form).getByRole('textbox', { name: '核心买入/操作逻辑 *' }), '突破买入');
+    await user.click(within(form).getByRole('button', { name: '建计划' }));
+    expect(within(form).getByRole('button', { name: '建计划' })).toBeDisabled();
+    // Enter in a field submits the form again: it must not send a second plan.
+    await user.type(within(form).getByRole('textbox', { name: '核心买入/操作逻辑 *' }), '{Enter}');
+    held.resolve(jsonResponse(plan('p9')));
+    await waitFor(() => expect(status()).toHaveTextContent('交易计划已创建。'));
+    expect(bodiesTo(engine.requests, 'POST', 'plans')).toHaveLength(1);
   });
 
   it('shows a plan card with its labels and the rules that are set', async () => {
