@@ -57,6 +57,14 @@ describe('BusinessPage board', () => {
     expect(card.getByText('营收 ¥1200.5')).toBeInTheDocument();
   });
 
+  it('a failed load goes to the message line and leaves the columns without their empty text', async () => {
+    const engine = fakeBusinessEngine();
+    engine.state.refuse = (method) => (method === 'GET' ? 'database is locked' : undefined);
+    renderPage();
+    expect(await screen.findByRole('status')).toHaveTextContent('database is locked');
+    expect(screen.queryByText('暂无')).toBeNull();
+  });
+
   it('fills the inspector from the title (mouse or Enter) and the card, never from its controls', async () => {
     fakeBusinessEngine({ projects: [project('a', { stage: 'validating', pain_point: 'churn', obsidian_note_id: 'doc-9' })] });
     const { user, onSelectInspect, onNavigate } = renderPage();

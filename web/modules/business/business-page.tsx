@@ -52,6 +52,7 @@ export function BusinessPage({ refreshSignal, onNavigate, onSelectInspect }: Pro
         <NewProjectForm onCreate={actions.createProject} />
         <ProjectBoard
           projects={business.projects}
+          loaded={business.loaded}
           renderCard={(card) => (
             <ProjectCard
               project={card}

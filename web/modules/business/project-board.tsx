@@ -4,11 +4,13 @@ import { BOARD_STAGES, type BizProject } from './business-types';
 
 interface Props {
   projects: BizProject[];
+  /** Until a load has answered, an empty column says nothing. */
+  loaded: boolean;
   renderCard: (project: BizProject) => ReactNode;
 }
 
 /** One column per active stage; paused and archived projects appear in none. Columns stack on a phone. */
-export function ProjectBoard({ projects, renderCard }: Props) {
+export function ProjectBoard({ projects, loaded, renderCard }: Props) {
   const { tx } = useLocale();
   return (
     <div className="grid gap-3 md:grid-cols-2 xl:grid-cols-4">
@@ -22,7 +24,7 @@ export function ProjectBoard({ projects, renderCard }: Props) {
               <span className="text-slate-500">{inStage.length}</span>
             </h2>
             {inStage.length === 0 ? (
-              <p className="py-3 text-center text-xs text-slate-600">{tx('暂无', 'Empty')}</p>
+              loaded && <p className="py-3 text-center text-xs text-slate-600">{tx('暂无', 'Empty')}</p>
             ) : (
               <ul className="space-y-2">
                 {inStage.map((project) => (
