@@ -205,6 +205,12 @@ void add_business_routes(Router& router, const BusinessStores& stores, EngineSer
       });
   services.inbox_converters.add("biz_project", project_from_inbox(projects));
   services.brief.add(business_brief(stores.projects->database()));
+  auto notes = std::make_shared<RecordNotes>(services.vault, projects);
+  router.add(verb::post, "/api/v1/business/projects/{id}/note", [notes](const ApiRequest& request) {
+    const bool english = prefers_english(request.accept_language);
+    return notes->write(request.params.at("id"),
+                        [english](const nlohmann::json& project) { return project_note(project, english); });
+  });
   router.add(
       verb::post, "/api/v1/business/contacts/{id}/followup-done",
       [contacts](const ApiRequest& request) { return mark_follow_up_done(*contacts, request); });

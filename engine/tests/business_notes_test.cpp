@@ -120,7 +120,11 @@ TEST_F(BusinessNotes, GuideComesFromTheModelWithoutTheAccount) {
 }
 
 TEST_F(BusinessNotes, GuideFallsBackToTheTemplateWhenTheModelFails) {
-  add_model({{"status", 500}, {"error_message", "down"}});
+  // A provider nobody answers for.
+  const json provider = {{"name", "Gone"}, {"base_url", "http://127.0.0.1:" + std::to_string(free_port()) + "/v1"},
+                         {"models", {"m-gone"}}, {"default_model", "m-gone"}, {"is_default", true},
+                         {"api_key", "sk-gone-0123456789abcdef"}};
+  ASSERT_EQ(engine_.call(verb::post, "/api/v1/llm/providers", provider.dump()).status, 201u);
   auto tool = create("software", {{"name", "Zed"}});
   auto written = note("software", tool);
   ASSERT_EQ(written.status, 201u) << written.body;

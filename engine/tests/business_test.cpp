@@ -100,7 +100,7 @@ TEST(BusinessRecords, BadInputIsRefusedNamingTheFieldAndNothingIsStored) {
   expect_refused(engine, verb::post, "/api/v1/software",
                  {{R"({"name": "x", "category": "games"})", "Field category must be one of"},
                   {R"({"name": "x", "price_currency": "JPY"})", "Field price_currency must be one of"},
-                  {R"({"name": "x", "official_url": "javascript:alert(1)"})", "Field official_url must be an http"}});
+                  {R"json({"name": "x", "official_url": "javascript:alert(1)"})json", "Field official_url must be an http"}});
   expect_refused(engine, verb::post, "/api/v1/costs",
                  {{R"({"category": "ai_api", "title": "x", "amount": 0})", "Field amount must be at least 0.01"},
                   {R"({"category": "ai_api", "title": "x", "amount": 5, "currency": "GBP"})", "Field currency"},

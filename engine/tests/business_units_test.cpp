@@ -5,6 +5,7 @@
 
 #include "api/record_writer.hpp"
 #include "core/calendar.hpp"
+#include "core/clock.hpp"
 #include "local_zone.hpp"
 #include "reminders/dated_reminder.hpp"
 #include "sections/cost_summary.hpp"
@@ -75,7 +76,9 @@ TEST(DatedReminders, RingAtNineLocalOrSoonWhileTheDayHasNotPassed) {
   for (const auto& c : table) {
     auto rings = dated_reminder_moment(day_of(c.day), c.days_before, at(c.now));
     ASSERT_EQ(rings.has_value(), c.rings.has_value()) << c.day << " at " << c.now;
-    if (rings) EXPECT_EQ(iso_local(*rings), *c.rings) << c.day << " at " << c.now;
+    if (rings) {
+      EXPECT_EQ(iso_local(*rings), *c.rings) << c.day << " at " << c.now;
+    }
   }
 }
 
@@ -101,7 +104,9 @@ TEST(RenewalRoll, AdvancesByWholeCyclesFromTheAnchorDay) {
   for (const auto& c : table) {
     auto next = rolled_renewal(day_of(c.renewal), c.anchor, c.cycle, day_of(c.today));
     ASSERT_EQ(next.has_value(), c.next.has_value()) << c.renewal << " " << c.cycle;
-    if (next) EXPECT_EQ(day_text(*next), *c.next) << c.renewal << " " << c.cycle << " " << c.today;
+    if (next) {
+      EXPECT_EQ(day_text(*next), *c.next) << c.renewal << " " << c.cycle << " " << c.today;
+    }
   }
   EXPECT_EQ(renewal_anchor(day_of("2027-02-28"), 31u), 31u) << "the anchor's day in a short month";
   EXPECT_EQ(renewal_anchor(day_of("2027-03-12"), 31u), 12u) << "a date the user chose";

@@ -94,8 +94,9 @@ TEST_F(RecordRulesTest, UndatedRecordsComeLastWhicheverTheDirection) {
   create({{"label", "none"}});
   create({{"label", "late"}, {"due", "2027-03-01"}});
   create({{"label", "early"}, {"due", "2027-01-01T23:00:00+08:00"}});
+  const auto records = store_->list({}).value();
   std::vector<std::string> labels;
-  for (const auto& record : store_->list({}).value()) labels.push_back(record["label"]);
+  for (const auto& record : records) labels.push_back(record["label"]);
   EXPECT_EQ(labels, (std::vector<std::string>{"early", "late", "none"}));
 }
 

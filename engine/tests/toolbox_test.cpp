@@ -189,7 +189,7 @@ TEST_F(Toolbox, FreeTranslationGoesInPiecesInOrderWithReferencesDecoded) {
 }
 
 TEST_F(Toolbox, TranslationUsesTheModelRouteFirst) {
-  FakeModelProvider provider({{"rules", {{{"text", {"你好，世界"}}}}}});
+  FakeModelProvider provider(json{{"rules", {{{"text", {"你好，世界"}}}}}});
   const json body = {{"name", "Fake"},     {"base_url", provider.url() + "/v1"},
                      {"models", {"m-tr"}}, {"default_model", "m-tr"},
                      {"is_default", true}, {"api_key", "sk-tr-0123456789abcdef"}};
