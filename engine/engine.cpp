@@ -21,10 +21,8 @@
 #include "sections/agents.hpp"
 #include "sections/backup.hpp"
 #include "sections/brief.hpp"
-#include "sections/business.hpp"
 #include "sections/chat/chat_routes.hpp"
 #include "sections/clipper.hpp"
-#include "sections/costs.hpp"
 #include "sections/health.hpp"
 #include "sections/inbox.hpp"
 #include "sections/inbox_routes.hpp"
@@ -37,11 +35,8 @@
 #include "sections/study/study_mistakes.hpp"
 #include "sections/study/study_profiles.hpp"
 #include "sections/study/study_routes.hpp"
-#include "sections/software.hpp"
-#include "sections/software_dispatch.hpp"
 #include "sections/test_push.hpp"
 #include "sections/todos.hpp"
-#include "sections/toolbox.hpp"
 #include "storage/schema.hpp"
 #include "wechat/wechat_channel.hpp"
 #include "wechat/wechat_link.hpp"
@@ -97,7 +92,6 @@ std::expected<std::unique_ptr<Engine>, std::string> Engine::start(const EngineCo
   engine->listener_ = std::move(*listener);
   if (auto built = engine->build_routes(environment); !built) return std::unexpected(built.error());
   engine->services_->scheduler.start();
-  engine->renewals_->start();
   engine->services_->inbox_triage->start();
   engine->services_->vault_watcher->start();
   engine->wechat_->start();
@@ -124,7 +118,6 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
                                                std::move(*llm));
   if (auto built = build_collections(publish); !built) return built;
   add_daily_loop_routes(publish);
-  add_business_sections(publish);
   auto folder_events = inotify_folder_events();
   services_->vault_watcher = std::make_unique<VaultWatcher>(
       services_->vault, publish, folder_events ? std::move(*folder_events) : nullptr);
@@ -160,7 +153,6 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
                                                                                .vault = services_->vault});
   if (auto started = agents_->start(); !started) return std::unexpected(started.error());
   add_agent_routes(router_, *agents_);
-  add_software_dispatch_route(router_, store_of(stores_, "software_items"), *agents_, environment);
   return study::add_study_routes(router_, {.db = *db_,
                                            .ids = ids_,
                                            .engine_home = config_.home,
@@ -173,10 +165,8 @@ std::expected<void, std::string> Engine::build_routes(const EnvironmentLookup& e
 
 std::expected<void, std::string> Engine::build_collections(const PublishEvent& publish) {
   // The store keeps a reference to its declaration, so all are in place before any store.
-  collections_ = {inbox_collection(),        agent_session_collection(),        reminder_collection(),
-                  todo_collection(),         study::study_profile_collection(), study::study_mistake_collection(),
-                  biz_project_collection(),  biz_contact_collection(),          software_collection(),
-                  cost_collection()};
+  collections_ = {inbox_collection(),          agent_session_collection(),        reminder_collection(),
+                  todo_collection(),           study::study_profile_collection(), study::study_mistake_collection()};
   for (const auto& collection : collections_) {
     auto store = std::make_shared<CollectionStore>(*db_, ids_, collection);
     if (auto made = store->ensure_table(); !made) {
@@ -200,14 +190,6 @@ void Engine::add_daily_loop_routes(const PublishEvent& publish) {
   add_clipper_routes(router_, *services_);
   services_->brief.add(reminder_brief(*db_));
   add_brief_routes(router_, *db_, services_->brief, services_->vault, publish);
-}
-
-void Engine::add_business_sections(const PublishEvent& publish) {
-  add_business_routes(router_, {store_of(stores_, "biz_projects"), store_of(stores_, "biz_contacts")},
-                      *services_, publish);
-  renewals_ = add_software_routes(router_, store_of(stores_, "software_items"), *services_, publish);
-  add_cost_routes(router_, store_of(stores_, "cost_entries"));
-  add_toolbox_routes(router_, *db_, services_->gateway);
 }
 
 std::expected<void, std::string> Engine::add_wechat(const PublishEvent& publish) {
@@ -239,7 +221,6 @@ void Engine::run(unsigned threads) { loops_.run(threads); }
 void Engine::stop() {
   if (services_) {
     services_->scheduler.stop();
-    if (renewals_) renewals_->stop();
     if (services_->inbox_triage) services_->inbox_triage->stop();
     if (services_->vault_watcher) services_->vault_watcher->stop();
   }

@@ -27,7 +27,6 @@ namespace wechat {
 class WeChatLink;
 }
 struct EngineServices;
-class RenewalRoller;
 
 // The running engine: its home, token, database, API and listening socket.
 class Engine {
@@ -60,8 +59,6 @@ class Engine {
   [[nodiscard]] std::expected<void, std::string> build_collections(const PublishEvent& publish);
   // Reminders, to-dos, the inbox and today's brief.
   void add_daily_loop_routes(const PublishEvent& publish);
-  // Business projects and contacts, the software library and the costs ledger.
-  void add_business_sections(const PublishEvent& publish);
   // The messaging bot's link, routes and reminder channel.
   [[nodiscard]] std::expected<void, std::string> add_wechat(const PublishEvent& publish);
 
@@ -77,8 +74,6 @@ class Engine {
   std::unique_ptr<wechat::WeChatLink> wechat_;
   // The shared services sections call (engine_services.hpp), built with the routes.
   std::unique_ptr<EngineServices> services_;
-  // Moves passed software renewals forward each day; goes before the services it writes through.
-  std::unique_ptr<RenewalRoller> renewals_;
   Router router_;
   std::shared_ptr<SharedState> state_ = std::make_shared<SharedState>();
   // Declared last so that it, and the sessions its handlers hold, go before what they use.

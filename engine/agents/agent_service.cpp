@@ -140,14 +140,12 @@ ApiResult AgentService::create(const nlohmann::json& body, std::string_view lang
 
 ApiResult AgentService::create_held_session(const std::string& provider, const std::string& title,
                                             const std::string& workspace_path, const std::string& instruction,
-                                            std::string_view language,
-                                            const std::vector<std::string>& extra_flags) {
+                                            std::string_view language) {
   auto checked = checked_body(prompt_fields(), {{"prompt", instruction}});
   if (!checked) return std::unexpected(checked.error());
   auto record = new_session({{"provider", provider}, {"title", title}, {"workspace_path", workspace_path}}, language);
   if (!record) return std::unexpected(record.error());
   auto flags = risk_flags((*checked)["prompt"]);
-  flags.insert(flags.begin(), extra_flags.begin(), extra_flags.end());
   flags.insert(flags.begin(), kManualReview);
   return hold(*record, (*checked)["prompt"], flags);
 }

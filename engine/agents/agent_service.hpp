@@ -67,13 +67,11 @@ class AgentService {
   [[nodiscard]] ApiResult commit(const std::string& id, const nlohmann::json& body, std::string_view language);
   [[nodiscard]] ApiResult export_note(const std::string& id, std::string_view language);
 
-  // Creates a session whose first instruction waits for approval (`manual_review`, then
-  // `extra_flags`, then any rule it matches), for work another section hands over. The session,
-  // or why it was refused.
+  // Creates a session whose first instruction waits for approval (`manual_review` plus any rule
+  // it matches), for work another section hands over. The session, or why it was refused.
   [[nodiscard]] ApiResult create_held_session(const std::string& provider, const std::string& title,
                                               const std::string& workspace_path, const std::string& instruction,
-                                              std::string_view language,
-                                              const std::vector<std::string>& extra_flags = {});
+                                              std::string_view language);
 
  private:
   // A run slot: the folder it works in and the run once started.

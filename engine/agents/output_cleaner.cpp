@@ -1,7 +1,5 @@
 #include "agents/output_cleaner.hpp"
 
-#include "vault/code_points.hpp"
-
 namespace quorvell::engine::agents {
 
 namespace {
@@ -9,6 +7,24 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kEscape = 0x1B;
 constexpr char32_t kBell = 0x07;
+
+void append_utf8(char32_t code, std::string& out) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
 
 // The number of continuation bytes a lead byte announces and its payload bits; 0 continuation
 // bytes with a replacement for bytes that cannot start a character.
@@ -46,7 +62,7 @@ void OutputCleaner::take_character(char32_t code, std::string& out) {
       } else if (code == 0x9D) {
         escape_ = Escape::string;
       } else if (code == '\n' || code == '\t' || (code >= 0x20 && code != 0x7F && (code < 0x80 || code > 0x9F))) {
-        append_code_point(code, out);
+        append_utf8(code, out);
       }
       return;
     case Escape::start:

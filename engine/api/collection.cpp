@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/local_time.hpp"
-#include "core/money.hpp"
 #include "core/utf8.hpp"
 
 namespace quorvell::engine {
@@ -29,14 +27,11 @@ bool type_matches(FieldType type, const nlohmann::json& value) {
     case FieldType::integer:
       return value.is_number_integer();
     case FieldType::number:
-    case FieldType::money:
       return value.is_number();
     case FieldType::boolean:
       return value.is_boolean();
     case FieldType::json:
       return true;
-    case FieldType::date:
-      return value.is_string();
   }
   return false;
 }
@@ -53,10 +48,6 @@ std::pair<std::string, std::string> type_names(FieldType type) {
       return {"true 或 false", "true or false"};
     case FieldType::json:
       return {"JSON", "JSON"};
-    case FieldType::money:
-      return {"金额", "an amount"};
-    case FieldType::date:
-      return {"日期（YYYY-MM-DD）", "a date (YYYY-MM-DD)"};
   }
   return {"", ""};
 }
@@ -83,27 +74,6 @@ std::expected<nlohmann::json, ApiError> bounded(const Field& field, nlohmann::js
   return value;
 }
 
-// An amount with at most two decimals within the field's bounds and ±kMaxMoney.
-std::expected<nlohmann::json, ApiError> money_value(const Field& field, nlohmann::json value) {
-  if (!minor_units(value.get<double>())) {
-    return std::unexpected(field_error(field, "最多两位小数，且不超过 1000000000。",
-                                       "must have at most two decimals and at most 1000000000."));
-  }
-  return bounded(field, std::move(value));
-}
-
-// A date "YYYY-MM-DD" or a full ISO date-time, as sent (trimmed).
-std::expected<nlohmann::json, ApiError> date_value(const Field& field, const std::string& sent) {
-  std::string text = trim_blanks(sent);
-  // An emptied date input clears the date.
-  if (text.empty() && field.nullable && !field.required) return nullptr;
-  if (text.size() > 64 || !parse_iso_time(text)) {
-    auto [zh, en] = type_names(field.type);
-    return std::unexpected(field_error(field, "必须是" + zh + "。", "must be " + en + "."));
-  }
-  return text;
-}
-
 // The value to store for one sent field, or the reason it is refused.
 std::expected<nlohmann::json, ApiError> checked_value(const Field& field, nlohmann::json value) {
   if (value.is_null()) {
@@ -115,8 +85,6 @@ std::expected<nlohmann::json, ApiError> checked_value(const Field& field, nlohma
     return std::unexpected(field_error(field, "必须是" + zh + "。", "must be " + en + "."));
   }
   if (field.type == FieldType::integer || field.type == FieldType::number) return bounded(field, std::move(value));
-  if (field.type == FieldType::money) return money_value(field, std::move(value));
-  if (field.type == FieldType::date) return date_value(field, value.get<std::string>());
   if (field.type != FieldType::text) return value;
   std::string text = value.get<std::string>();
   if (field.trim) text = trim_blanks(text);

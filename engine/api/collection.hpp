@@ -11,10 +11,8 @@
 
 namespace quorvell::engine {
 
-// How a field is stored and what a client may send for it. `money` is a JSON number with at most
-// two decimals on the wire, stored as whole minor units (INTEGER) so that sums are exact; `date`
-// is text holding a real date "YYYY-MM-DD" or a full ISO date-time.
-enum class FieldType { text, integer, number, boolean, json, money, date };
+// How a field is stored and what a client may send for it.
+enum class FieldType { text, integer, number, boolean, json };
 
 // Who may set a field: clients on create and update, clients on create only, or only the
 // engine's own code (such as the result of a conversion).
@@ -32,8 +30,7 @@ struct Field {
   std::vector<std::string> choices = {};
   // Longest text accepted, in characters.
   std::size_t max_length = 200;
-  // Smallest and largest number accepted, for integer, number and money fields (money is also
-  // held within ±kMaxMoney).
+  // Smallest and largest number accepted, for integer and number fields.
   std::optional<double> min_value = std::nullopt;
   std::optional<double> max_value = std::nullopt;
   // Surrounding blanks are removed before checking and storing.
@@ -48,12 +45,9 @@ struct ListFilter {
   std::string all_value = "all";
 };
 
-// A list order key: a column or an SQL expression over the columns.
 struct SortKey {
   std::string field = {};
   bool descending = true;
-  // Records without a value come after those with one, whichever the direction.
-  bool nulls_last = false;
 };
 
 // An index of a collection's table, for the queries that read it by more than its id:

@@ -1,7 +1,6 @@
 #include "api/collection_routes.hpp"
 
 #include "api/answer_cache.hpp"
-#include "api/record_writer.hpp"
 
 namespace quorvell::engine {
 
@@ -27,6 +26,8 @@ std::map<std::string, std::string> list_filters(const Collection& collection,
   return filters;
 }
 
+ApiError unknown_record(const Collection& collection) { return not_found(collection.not_found); }
+
 // Tells filter sets apart: values come from clients and may hold any character, so each is
 // preceded by its length.
 std::string filters_key(const std::map<std::string, std::string>& filters) {
@@ -44,6 +45,7 @@ void add_collection_routes(Router& router, std::shared_ptr<CollectionStore> stor
   const Collection& collection = store->collection();
   const std::string base = "/api/v1/" + collection.route;
   const std::string one = base + "/{id}";
+  const std::string area = collection.event_area;
 
   if (collection.operations.list) {
     auto lists = std::make_shared<AnswerCache>(store->database(), kKeptLists, kListMaxAge);
@@ -56,13 +58,15 @@ void add_collection_routes(Router& router, std::shared_ptr<CollectionStore> stor
       });
     }, Pace::quick);
   }
-  auto writer = std::make_shared<RecordWriter>(store, std::move(publish));
   if (collection.operations.create) {
-    router.add(verb::post, base, [writer](const ApiRequest& request) -> ApiResult {
+    router.add(verb::post, base, [store, publish, area](const ApiRequest& request) -> ApiResult {
       auto body = json_object_body(request);
       if (!body) return std::unexpected(body.error());
-      auto record = writer->create(*body);
-      if (!record) return std::unexpected(record.error());
+      auto values = validate_new_record(store->collection().fields, *body);
+      if (!values) return std::unexpected(values.error());
+      auto record = store->insert(*values);
+      if (!record) return std::unexpected(internal_error(record.error()));
+      publish(area + ".created", {{"id", (*record)["id"]}});
       return Reply{201, std::move(*record)};
     });
   }
@@ -70,23 +74,30 @@ void add_collection_routes(Router& router, std::shared_ptr<CollectionStore> stor
     router.add(verb::get, one, [store](const ApiRequest& request) -> ApiResult {
       auto record = store->get(request.params.at("id"));
       if (!record) return std::unexpected(internal_error(record.error()));
-      if (!*record) return std::unexpected(not_found(store->collection().not_found));
+      if (!*record) return std::unexpected(unknown_record(store->collection()));
       return Reply{200, std::move(**record)};
     }, Pace::quick);
   }
   if (collection.operations.update) {
-    router.add(verb::patch, one, [writer](const ApiRequest& request) -> ApiResult {
+    router.add(verb::patch, one, [store, publish, area](const ApiRequest& request) -> ApiResult {
       auto body = json_object_body(request);
       if (!body) return std::unexpected(body.error());
-      auto record = writer->update(request.params.at("id"), *body);
-      if (!record) return std::unexpected(record.error());
-      return Reply{200, std::move(*record)};
+      auto changes = validate_changes(store->collection().fields, *body);
+      if (!changes) return std::unexpected(changes.error());
+      auto record = store->update(request.params.at("id"), *changes);
+      if (!record) return std::unexpected(internal_error(record.error()));
+      if (!*record) return std::unexpected(unknown_record(store->collection()));
+      publish(area + ".updated", {{"id", (**record)["id"]}});
+      return Reply{200, std::move(**record)};
     });
   }
   if (collection.operations.remove) {
-    router.add(verb::delete_, one, [writer](const ApiRequest& request) -> ApiResult {
-      auto removed = writer->remove(request.params.at("id"));
-      if (!removed) return std::unexpected(removed.error());
+    router.add(verb::delete_, one, [store, publish, area](const ApiRequest& request) -> ApiResult {
+      const auto& id = request.params.at("id");
+      auto removed = store->remove(id);
+      if (!removed) return std::unexpected(internal_error(removed.error()));
+      if (!*removed) return std::unexpected(unknown_record(store->collection()));
+      publish(area + ".deleted", {{"id", id}});
       return Reply{204, nullptr};
     });
   }

@@ -10,7 +10,7 @@ namespace quorvell::engine {
 
 // Adds the standard endpoints the collection's Operations allow, under /api/v1/<route>:
 // GET list (with its filters), POST create (201), GET/PATCH/DELETE (204) one record by id.
-// Writes go through a RecordWriter, so they follow the rules the section set on the store.
+// Each write publishes "<area>.created", "<area>.updated" or "<area>.deleted" with the id.
 void add_collection_routes(Router& router, std::shared_ptr<CollectionStore> store,
                            PublishEvent publish);
 

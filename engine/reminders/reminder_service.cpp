@@ -94,7 +94,7 @@ std::expected<std::optional<PendingEvent>, ApiError> ReminderService::set_linked
       return std::unexpected(internal_error(removed.error()));
     return event_of("deleted", id);
   }
-  nlohmann::json desired = {
+  const nlohmann::json desired = {
       {"title", wanted->title},
       {"trigger_type", wanted->rrule ? "rrule" : "once"},
       {"trigger_at", wanted->trigger_at},
@@ -102,7 +102,6 @@ std::expected<std::optional<PendingEvent>, ApiError> ReminderService::set_linked
       {"deep_link", wanted->deep_link},
       {"status", wanted->status},
   };
-  if (wanted->severity) desired["severity"] = *wanted->severity;
   if (!*existing) {
     auto values = validate_new_record(store_->collection().fields, desired);
     if (!values) return std::unexpected(values.error());

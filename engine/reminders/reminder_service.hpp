@@ -26,8 +26,6 @@ struct LinkedReminder {
   std::string deep_link;
   // "active", or "disabled" while the owner needs no reminding.
   std::string status = "active";
-  // "normal", "critical" (a strong alert) or "silent"; unset keeps what the reminder has.
-  std::optional<std::string> severity = std::nullopt;
 };
 
 // What a section that owns reminders does when the user edits or deletes one of them on the

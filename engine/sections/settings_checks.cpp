@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "web/url.hpp"
-
 namespace quorvell::engine {
 
 namespace {
@@ -92,9 +90,18 @@ Check check_prefix(const std::string& text) {
 }
 
 Check check_url(const std::string& field, const std::string& text) {
-  if (text.empty() || is_http_address(text)) return {};
-  return std::unexpected(refused(field, "须为 http:// 或 https:// 开头的网址，或留空。",
-                                 "must be an http:// or https:// address, or empty."));
+  if (text.empty()) return {};
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const auto scheme_end = lower.find("://");
+  const std::string scheme = scheme_end == std::string::npos ? "" : lower.substr(0, scheme_end);
+  const bool has_host = scheme_end != std::string::npos && scheme_end + 3 < lower.size() && lower[scheme_end + 3] != '/';
+  const bool blank_inside = std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+  if ((scheme != "http" && scheme != "https") || !has_host || blank_inside) {
+    return std::unexpected(refused(field, "须为 http:// 或 https:// 开头的网址，或留空。",
+                                   "must be an http:// or https:// address, or empty."));
+  }
+  return {};
 }
 
 }  // namespace
@@ -106,7 +113,7 @@ Check check_settings_changes(const nlohmann::json& changes, const ProtectedFolde
     Check checked;
     if (field == "obsidian_vault_path") checked = check_vault_path(text, folders);
     else if (field == "obsidian_managed_prefix") checked = check_prefix(text);
-    else if (field.ends_with("_url") || field.ends_with("_api_base")) checked = check_url(field, text);
+    else if (field.ends_with("_url")) checked = check_url(field, text);
     if (!checked) return checked;
   }
   return {};

@@ -19,8 +19,8 @@ struct ProtectedFolders {
 // Checks the settings a client changes, beyond their types: `obsidian_vault_path` empty or an
 // absolute path, not "/", not the user's home, not in or above the engine home, and an existing
 // folder or one that could be created; `obsidian_managed_prefix` relative, without "..", a
-// backslash or a control character; the URLs and service addresses empty or http/https. A 400
-// naming the first bad field. Nothing is created.
+// backslash or a control character; the URLs empty or http/https. A 400 naming the first bad
+// field. Nothing is created.
 [[nodiscard]] std::expected<void, ApiError> check_settings_changes(const nlohmann::json& changes,
                                                                    const ProtectedFolders& folders);
 

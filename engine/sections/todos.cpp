@@ -1,6 +1,6 @@
 #include "sections/todos.hpp"
 
-#include "registries/inbox_title.hpp"
+#include "core/utf8.hpp"
 #include "sections/todo_brief.hpp"
 #include "sections/todo_changes.hpp"
 
@@ -71,8 +71,12 @@ class TodoWriter {
   }
 
   static nlohmann::json todo_from_inbox(const nlohmann::json& item) {
-    return {{"title", inbox_item_title(item)},
-            {"description", item["raw_content"]},
+    const std::string text = item["raw_content"];
+    const std::string summary =
+        item["ai_summary"].is_string() ? trim_blanks(item["ai_summary"].get<std::string>()) : "";
+    const std::string first_line = trim_blanks(text.substr(0, text.find('\n')));
+    return {{"title", utf8_prefix(summary.empty() ? first_line : summary, 200)},
+            {"description", text},
             {"priority",
              item["ai_priority"].is_number_integer() ? item["ai_priority"] : nlohmann::json(2)}};
   }

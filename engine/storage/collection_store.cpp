@@ -3,7 +3,6 @@
 #include <set>
 
 #include "core/clock.hpp"
-#include "core/money.hpp"
 #include "core/utf8.hpp"
 
 namespace quorvell::engine {
@@ -14,24 +13,19 @@ const char* column_type(FieldType type) {
   switch (type) {
     case FieldType::integer:
     case FieldType::boolean:
-    case FieldType::money:
       return "INTEGER";
     case FieldType::number:
       return "REAL";
     case FieldType::text:
     case FieldType::json:
-    case FieldType::date:
       return "TEXT";
   }
   return "TEXT";
 }
 
-// The value as it goes into its column: JSON fields as their text, money as minor units, the
-// rest as they are. Money was checked before, so it converts.
+// The value as it goes into its column: JSON fields as their text, the rest as they are.
 nlohmann::json column_value(const Field& field, const nlohmann::json& value) {
-  if (value.is_null()) return value;
-  if (field.type == FieldType::json) return value.dump();
-  if (field.type == FieldType::money) return minor_units(value.get<double>()).value_or(0);
+  if (field.type == FieldType::json && !value.is_null()) return value.dump();
   return value;
 }
 
@@ -80,8 +74,6 @@ nlohmann::json CollectionStore::record_from_row(const Row& row) const {
       record[field.name] = nullptr;
     } else if (field.type == FieldType::boolean) {
       record[field.name] = value.get<std::int64_t>() != 0;
-    } else if (field.type == FieldType::money) {
-      record[field.name] = major_units(value.get<std::int64_t>());
     } else if (field.type == FieldType::json) {
       record[field.name] = nlohmann::json::parse(value.get<std::string>(), nullptr, false);
     } else {
@@ -99,10 +91,7 @@ std::string CollectionStore::order_clause() const {
   if (const Field* pinned = collection_.field("pinned"); pinned && pinned->type == FieldType::boolean) {
     add("COALESCE(pinned, 0) DESC");
   }
-  for (const auto& key : collection_.order) {
-    if (key.nulls_last) add(key.field + " IS NULL");
-    add(key.field + (key.descending ? " DESC" : " ASC"));
-  }
+  for (const auto& key : collection_.order) add(key.field + (key.descending ? " DESC" : " ASC"));
   add("id DESC");
   return " ORDER BY " + order;
 }

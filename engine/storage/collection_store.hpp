@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "api/collection.hpp"
-#include "api/record_rules.hpp"
 #include "core/record_id.hpp"
 #include "storage/database.hpp"
 
@@ -39,10 +38,6 @@ class CollectionStore {
   [[nodiscard]] std::expected<bool, std::string> remove(const std::string& id);
 
   [[nodiscard]] const Collection& collection() const { return collection_; }
-  // The section's rules over the standard writes (RecordWriter); set once at start-up, before
-  // requests are served.
-  void set_rules(RecordRules rules) { rules_ = std::move(rules); }
-  [[nodiscard]] const RecordRules& rules() const { return rules_; }
   [[nodiscard]] Database& database() const { return db_; }
 
  private:
@@ -53,7 +48,6 @@ class CollectionStore {
   Database& db_;
   RecordIdGenerator& ids_;
   const Collection& collection_;
-  RecordRules rules_;
 };
 
 }  // namespace quorvell::engine

@@ -47,11 +47,6 @@ int FakeWebServer::most_at_once() {
   return most_at_once_;
 }
 
-std::size_t FakeWebServer::requests_for(const std::string& path) {
-  std::lock_guard lock(mutex_);
-  return counts_[path];
-}
-
 // One request per connection.
 void FakeWebServer::answer(tcp::socket& socket) {
   boost::system::error_code ec;
@@ -64,7 +59,6 @@ void FakeWebServer::answer(tcp::socket& socket) {
       .status = 404, .headers = {{"Content-Type", "text/plain"}}, .body = "not found", .delay = {}};
   {
     std::lock_guard lock(mutex_);
-    ++counts_[path];
     auto& headers = seen_[path];
     headers.clear();
     for (const auto& field : request)

@@ -39,8 +39,6 @@ class FakeWebServer {
   [[nodiscard]] std::map<std::string, std::string> last_headers(const std::string& path);
   // The most requests that were being answered at the same time so far.
   [[nodiscard]] int most_at_once();
-  // How many requests asked for `path` (with its query).
-  [[nodiscard]] std::size_t requests_for(const std::string& path);
 
  private:
   void answer(boost::asio::ip::tcp::socket& socket);
@@ -50,7 +48,6 @@ class FakeWebServer {
   std::map<std::string, std::map<std::string, std::string>> seen_;
   int answering_ = 0;
   int most_at_once_ = 0;
-  std::map<std::string, std::size_t> counts_;
   // Last, so that it stops before what its connections use goes.
   LoopbackServer server_;
 };

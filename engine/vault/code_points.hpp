@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace quorvell::engine {
@@ -9,8 +8,5 @@ namespace quorvell::engine {
 // The code point that starts at byte `offset` of UTF-8 text, moving `offset` past it. A byte that
 // starts no valid sequence reads as U+FFFD and moves one byte.
 [[nodiscard]] char32_t next_code_point(std::string_view text, std::size_t& offset);
-
-// Appends `code` (a Unicode scalar value) to `out` as UTF-8.
-void append_code_point(char32_t code, std::string& out);
 
 }  // namespace quorvell::engine

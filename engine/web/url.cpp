@@ -1,8 +1,5 @@
 #include "web/url.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 namespace quorvell::engine {
 
 namespace {
@@ -37,16 +34,6 @@ std::optional<std::string> percent_decode(std::string_view text, bool plus_is_sp
     decoded += c;
   }
   return decoded;
-}
-
-bool is_http_address(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  const auto scheme_end = lower.find("://");
-  const std::string scheme = scheme_end == std::string::npos ? "" : lower.substr(0, scheme_end);
-  const bool has_host = scheme_end != std::string::npos && scheme_end + 3 < lower.size() && lower[scheme_end + 3] != '/';
-  const bool blank_inside = std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
-  return (scheme == "http" || scheme == "https") && has_host && !blank_inside;
 }
 
 std::optional<Target> parse_target(std::string_view target) {

@@ -21,10 +21,6 @@ struct Target {
 // or query value whatever it holds.
 [[nodiscard]] std::string percent_encode(std::string_view text);
 
-// True for an absolute "http://" or "https://" address with a host and no blank or control
-// character, the only addresses the engine stores as links or fetches from.
-[[nodiscard]] bool is_http_address(std::string_view text);
-
 // Splits "/path?a=1&b=2" and decodes both parts; nullopt when either is malformed.
 [[nodiscard]] std::optional<Target> parse_target(std::string_view target);
 
