@@ -115,7 +115,7 @@ describe.skipIf(enginePath() === null)('to-dos and reminders against the engine'
     await form.getByRole('textbox', { name: 'Recurrence rule' }).fill('FREQ=SECONDLY');
     await form.getByLabel(/^Due:/).fill(wireToDateTimeInput(daysAhead(1, 9)));
     await form.getByRole('button', { name: 'Add Todo' }).click();
-    const alert = page.getByRole('alert');
+    const alert = page.getByRole('region', { name: 'Todos' }).getByRole('alert');
     await alert.waitFor();
     expect(await alert.textContent()).toMatch(/rrule/);
     expect(await form.getByRole('textbox', { name: 'Todo title' }).inputValue()).toBe('Every second');

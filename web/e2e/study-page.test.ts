@@ -98,6 +98,7 @@ describe.skipIf(enginePath() === null)('study section against the engine', () =>
     await upload(page, '单元卷.txt', WORKSHEET);
     await materialCard(page, '单元卷').getByRole('button', { name: 'Quiz', exact: true }).click();
     await page.getByRole('button', { name: 'Generate Quiz' }).click();
+    await page.getByText(/^No default LLM configured; extracted \d+ questions directly from local files$/).waitFor();
     const answer = page.getByRole('article', { name: '#2' }).getByLabel('Answer to #2');
     await answer.fill('4');
 
